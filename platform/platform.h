@@ -1,0 +1,179 @@
+// The runtime layer every subsystem stands on: window and 2-D drawing, the bitmap font, events and
+// polled input, the timer, audio buffers/sounds/channels, files and streams, and a few helpers.
+// One API, two backends: SDL2/OpenGL (the program) and headless (tests, see headless.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---- objects are shared by reference and released when the last reference goes -------------
+struct TAudioSampleObj;
+struct TSoundObj;
+struct TChannelObj;
+struct TStreamObj;
+struct TBankObj;
+struct TPixmapObj;
+struct TImageObj;
+struct TTimerObj;
+struct TDirObj;
+
+using TAudioSample = std::shared_ptr<TAudioSampleObj>;
+using TSound = std::shared_ptr<TSoundObj>;
+using TChannel = std::shared_ptr<TChannelObj>;
+using TStream = std::shared_ptr<TStreamObj>;
+using TBank = std::shared_ptr<TBankObj>;
+using TPixmap = std::shared_ptr<TPixmapObj>;
+using TImage = std::shared_ptr<TImageObj>;
+using TTimer = std::shared_ptr<TTimerObj>;
+using TDir = std::shared_ptr<TDirObj>;
+
+// ---- program and text --------------------------------------------------------------------------
+extern std::string AppTitle;          // window title; set before Graphics
+const std::string& AppFile();         // absolute path of the running executable
+void Print(const std::string& line);  // one line to stdout, flushed
+[[noreturn]] void RuntimeError(const std::string& message);
+int MilliSecs();                      // monotonic milliseconds (the headless clock is manual)
+double Sin(double degrees);
+double Cos(double degrees);
+
+// ---- window and 2-D drawing (window pixels, y down) --------------------------------------------
+int Graphics(int width, int height, int depth = 0, int hertz = 60, int flags = 0);  // 1 on success
+void EndGraphics();
+int GraphicsWidth();
+int GraphicsHeight();
+void Flip(int sync = -1);             // present the persistent canvas; does not clear it
+void Cls();                           // clear to the Cls colour
+void SetClsColor(int r, int g, int b);
+void SetColor(int r, int g, int b);   // clamped to 0..255
+void GetColor(int& r, int& g, int& b);
+void SetAlpha(float alpha);
+float GetAlpha();
+void SetBlend(int mode);              // 1 solid, 3 alpha (source alpha, one minus source alpha)
+void SetLineWidth(float width);
+float GetLineWidth();
+void SetScale(float sx, float sy);    // scales text about its top-left corner
+void GetScale(float& sx, float& sy);
+void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel = 1);
+void DrawRect(float x, float y, float w, float h);  // fills [x, x+w) x [y, y+h)
+void Plot(float x, float y);
+void DrawText(const std::string& text, float x, float y);
+int TextWidth(const std::string& text);   // 8 per character at scale 1
+int TextHeight(const std::string& text);  // constant line height
+
+// Raw filled triangles, recorded by the headless backend; the GL backend flushes its batch first.
+#ifndef GL_TRIANGLES
+#define GL_TRIANGLES 0x0004
+#endif
+void glBegin(int mode);
+void glColor4b(signed char r, signed char g, signed char b, signed char a);
+void glVertex2i(int x, int y);
+void glEnd();
+
+// ---- images ----------------------------------------------------------------------------------------
+TPixmap LoadPixmapPNG(const std::string& path);      // Null when the file is missing or not a PNG
+TImage LoadImage(const TPixmap& pixmap, int flags = -1);
+TImage LoadImage(const std::string& path, int flags = -1);
+int ImageWidth(const TImage& image);
+int ImageHeight(const TImage& image);
+void DrawImageRect(const TImage& image, float x, float y, float w, float h, int frame = 0);  // tinted by colour and alpha
+
+// ---- events and polled input -------------------------------------------------------------------
+enum : int {
+  EVENT_APPTERMINATE = 259,  // 0x103: window close button, SIGINT, SIGTERM
+  EVENT_KEYDOWN = 513,       // 0x201: data = Windows virtual-key code; auto-repeat is not sent
+  EVENT_MOUSEDOWN = 1025,    // 0x401: any button
+  EVENT_MOUSEMOVE = 1027,    // 0x403
+  EVENT_TIMERTICK = 2049,    // 0x801
+};
+int WaitEvent();   // blocks until an event is queued; returns its id and makes it current
+int PollEvent();   // the next event if one is queued, else 0
+int EventID();
+int EventData();
+int MouseX();
+int MouseY();
+int MouseDown(int button);  // 1 while held
+int KeyDown(int key);       // virtual-key code; 1 while held
+
+// ---- timer: ticks arrive as EVENT_TIMERTICK ------------------------------------------------------
+TTimer CreateTimer(double hertz);  // tick k is due at start + k / hertz on a steady clock
+void StopTimer(const TTimer& timer);  // idempotent; ticks already queued from it are dropped
+
+// ---- audio ------------------------------------------------------------------------------------------
+enum : int {
+  SF_MONO8 = 1,
+  SF_MONO16LE = 2,
+  SF_STEREO8 = 4,
+  SF_STEREO16LE = 5,
+};
+struct TAudioSampleObj {
+  int16_t* samples = nullptr;  // frame data; 8-bit formats hold bytes at this address
+  int length = 0;              // frames
+  int hertz = 0;
+  int format = 0;
+  std::vector<uint8_t> storage;  // owns the data behind `samples`
+  int Channels() const { return (format == SF_STEREO8 || format == SF_STEREO16LE) ? 2 : 1; }
+  int BytesPerFrame() const { return Channels() * ((format == SF_MONO8 || format == SF_STEREO8) ? 1 : 2); }
+};
+TAudioSample CreateAudioSample(int length, int hertz, int format);  // zero-filled; Null for length <= 0
+TAudioSample LoadAudioSample(const std::string& path);  // any format the sound-file library reads; 16-bit mono or stereo; Null on failure
+TSound LoadSound(const TAudioSample& sample, int flags = 0);  // copies the data; flags 1 = loop; Null sample gives Null
+TChannel CueSound(const TSound& sound, const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
+TChannel PlaySound(const TSound& sound, const TChannel& channel = nullptr);  // cue and resume
+void ResumeChannel(const TChannel& channel);
+void PauseChannel(const TChannel& channel);
+void StopChannel(const TChannel& channel);  // Null allowed; afterwards the mixer never reads the channel
+void SetChannelRate(const TChannel& channel, float rate);  // factor on the sample's own rate; <= 0 stops it
+void SetChannelVolume(const TChannel& channel, float volume);  // 0..1
+void SetChannelPan(const TChannel& channel, float pan);  // -1 left .. 1 right
+int ChannelPlaying(const TChannel& channel);
+
+// ---- files and paths ----------------------------------------------------------------------------
+int FileType(const std::string& path);   // 0 missing, 1 file, 2 folder (follows links)
+long long FileSize(const std::string& path);  // -1 when missing
+std::string CurrentDir();
+std::string ExtractDir(const std::string& path);
+std::string ExtractExt(const std::string& path);  // without the dot; "" when none
+std::string StripDir(const std::string& path);
+std::string StripExt(const std::string& path);
+std::string StripAll(const std::string& path);    // last path component without extension
+TDir ReadDir(const std::string& path);            // Null when the folder cannot be read
+std::string NextFile(const TDir& dir);            // names sorted byte-wise, "." and ".." included; "" at the end
+void CloseDir(const TDir& dir);
+std::string RequestDir(const std::string& text, const std::string& initialFolder);  // "" when cancelled or no chooser
+
+// ---- streams (little-endian) -------------------------------------------------------------------------
+// Reading past the end never crashes: it returns what was there (zeros beyond) and sets the error flag.
+// A written stream replaces its file only when every write and the close succeeded.
+TStream ReadStream(const std::string& path);   // Null when the file cannot be opened
+TStream WriteStream(const std::string& path);  // Null when it cannot be created
+TStream ReadFile(const std::string& path);
+TStream WriteFile(const std::string& path);
+int ReadByte(const TStream& s);    // 0..255
+int ReadShort(const TStream& s);   // 0..65535
+int ReadInt(const TStream& s);     // signed 32-bit
+std::string ReadString(const TStream& s, int length);
+int ReadBytes(const TStream& s, void* buffer, int count);  // bytes actually read
+std::string ReadLine(const TStream& s);  // up to LF or a 0 byte; CR dropped
+int WriteByte(const TStream& s, int value);
+int WriteShort(const TStream& s, int value);
+int WriteInt(const TStream& s, int value);
+int WriteString(const TStream& s, const std::string& text);
+int WriteBytes(const TStream& s, const void* buffer, int count);
+int WriteLine(const TStream& s, const std::string& line);  // line + CR LF
+int SeekStream(const TStream& s, long long position);
+long long StreamPos(const TStream& s);
+long long StreamSize(const TStream& s);
+int Eof(const TStream& s);
+int StreamError(const TStream& s);  // 1 after any failed or short read or write
+int CloseStream(const TStream& s);  // 1 when everything written reached the file
+int CloseFile(const TStream& s);
+
+// ---- memory banks ------------------------------------------------------------------------------
+TBank CreateBank(int size);
+TBank CreateStaticBank(void* data, int size);  // a view of memory owned elsewhere
+int BankSize(const TBank& bank);
+void* BankBuf(const TBank& bank);
+int WriteBank(const TBank& bank, const TStream& s, int offset, int count);  // bytes written
+int ReadBank(const TBank& bank, const TStream& s, int offset, int count);   // bytes read
