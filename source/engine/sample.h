@@ -1,0 +1,94 @@
+// Voice slots and the engine's shared voice state: the eight sample buffers and their harmonic
+// levels, the built-in source waves, note tables and key maps, the segment work buffers, the
+// selection and setting globals, and the routines that create, register, compute and sound voices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform.h"
+
+// ---- sizes ------------------------------------------------------------------------------------
+constexpr int SampleVoices = 8;         // voice slots 0..7
+constexpr int SampleSegments = 128;     // addressable segments 0..127
+constexpr int SampleSegmentSize = 128;  // frames per segment
+constexpr int SampleHarmonicCount = 48; // harmonics 1..48 (index 0 unused)
+constexpr int SampleNoteCount = 108;    // notes 0..107, C0..B8
+
+// ---- voice slots (index = voice slot) -----------------------------------------------------------
+extern TAudioSample Sample[8];          // the slot's buffer; Null while never filled
+extern int16_t* AudioPtr[8];            // always Sample[v]->samples (nullptr when Sample[v] is Null)
+extern int SampleOk[8];                 // 1 = slot holds a voice
+extern std::string SampleName[8];       // display name, "" for an empty slot
+extern std::string SampleFilename[8];   // file name or path the voice was registered under
+extern int SampleHarmonics[8][128][49]; // level 0..255 per [voice, segment, harmonic 1..48]
+
+// ---- selection and settings ----------------------------------------------------------------------
+extern int SampleCurrentVoice;          // 0..7
+extern int SampleCurrentHarmonic;       // 1..48, envelope page
+extern int SampleSource;                // 0 sine, 1 square, 2 triangle, 3 saw, 4 voice segment, 5 whole voice
+extern int SampleSourceVoice;           // 0..7
+extern int SampleClip;                  // 0 "Fit", 1 "Off", 2 "On"
+extern int SampleOctave;                // keyboard octave 0..7
+extern int SampleNote;                  // last keyboard note, -1 = none
+extern uint8_t SampleVolume;            // 0..255
+extern int SamplePan;                   // -100..100
+extern float SampleMasterVolume;        // 0.0..1.0
+extern uint8_t SampleEndpoint;          // 0 start, 1 end handle of the range nudge buttons
+extern uint8_t SampleSmoothPower;
+extern uint8_t SampleSaveType;          // 0 voice, 10 function, 20 song
+extern uint8_t SampleSubSaveType;       // 0 ".Wav", 1 "Roland .Wav", 2 ".Aif"
+extern std::string SampleFile;          // path selected in the open page's browser
+extern std::string SampleSaveFile;
+extern std::string SampleOverrideFilename;  // voice name from the last "RLND" chunk read
+extern std::string SampleLastLoadedFile;    // path of the last file a voice reader opened
+extern TAudioSample SampleTempLoad;         // preview buffer of the open page
+
+// ---- work buffers (created once, never freed or resized) --------------------------------------------
+extern int16_t SegmentClipboardPtr[129];    // one-segment clipboard, 0..127 used
+extern int16_t SegmentVolumeClipPtr[515];   // envelope workspace: result, source copy, backup
+extern TAudioSample SampleSegment;          // 1024 frames, 44100 Hz, mono 16-bit: segment loop
+extern int16_t* SegmentPtr;                 // SampleSegment->samples
+extern TAudioSample SampleLoop;             // loop-audition buffer, Null until made
+extern int16_t* SampleLoopPtr;              // SampleLoop->samples, nullptr until made
+extern TSound SoundLoop;
+extern TChannel ChannelLoop;
+
+// ---- note tables ------------------------------------------------------------------------------------
+extern const float SampleNoteFrequency[108];  // equal-tempered, A4 = 440 Hz, four significant figures
+extern float SamplePureNotes[109];            // rate per absolute note (frequency / 220); [108] = 0
+extern float SampleNotes[9][17];              // rate per [octave, key]; keys 12..16 one octave up
+
+// ---- key maps: which voice slot and note sound a note of a pattern track -----------------------------
+extern uint8_t SampleChannelVoice[9][108];
+extern uint8_t SampleChannelNote[9][108];
+
+// ---- piano key tables ---------------------------------------------------------------------------------
+extern int SampleCorrectWhiteKey[7];  // {0, 2, 4, 5, 7, 9, 11}
+extern int SampleCorrectBlackKey[6];  // {1, 3, 6, 8, 10, 11}
+
+// ---- built-in single-cycle source waves: 0 sine, 1 square, 2 triangle, 3 saw ---------------------------
+extern int STSource[4][128];
+
+// ---- routines ---------------------------------------------------------------------------------------------
+// Module start: creates the segment loop buffer and prints "sample Setup"; runs once (later calls do nothing).
+int SampleModuleInit();
+// Fills the note tables, key maps, work buffers and source waves and empties the eight slots.
+int SampleSetup();
+// Registers what a slot holds ("" = empty) and clears its harmonic levels.
+int SampleSet(const std::string& file, int voice);
+// Replaces the current slot's voice by a silent mono 16-bit 44100 Hz voice of `length` frames.
+int SampleCreate(const std::string& name, const std::string& name2, int length);
+// Rate of keyboard key n (0..16) in the current octave.
+float SampleGetNote(int n);
+int SampleOctaveUp();
+int SampleOctaveDown();
+// Cues `sound` on a new channel at the note's rate (rate < 0: from the key; absolute != 0: from the
+// absolute note), volume / 255 x master, and starts it.
+int SamplePlaySound(const TSound& sound, float rate, int note, uint8_t volume, int absolute);
+
+// Additive synthesis of segment `seg` of `voice` from its 48 harmonic levels over `source`.
+int SampleCompute(int voice, int seg, int source, int sourceVoice);
+
+// Sounds a note of the current voice, or on the open page (5) the file selected in the browser.
+int SamplePlayNote(int page, int note, uint8_t volume, int absolute);
