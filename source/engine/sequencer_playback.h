@@ -1,0 +1,28 @@
+// Sounding the sequencer's notes through the 32-channel mixer, the step timer and the level meters.
+#pragma once
+
+#include <cstdint>
+
+// Starts (or restarts, replacing the running timer) the step timer at SongBpm / 15 ticks per second in
+// playback mode `mode` (1 pattern, 2/3 sequence, 4/5 song).
+int SongStart(uint8_t mode);
+// Stops the timer and zeroes the channel meters; notes already sounding play on.
+int StopSong();
+
+// Meters: raise channel and master meters to the given levels and record the cell pan.
+int SongChannelVolumeSet(float master, float level, float pan, int bank, int strip);
+// One tick of meter fall (0.3 per tick, floored at 0).
+int SongChannelVolumeUpdate();
+// Zeroes the 32 channel meters (the master meter falls on later ticks).
+int SongChannelVolumeStop();
+
+// Stores one pattern cell.
+int SongSetNote(int pattern, int track, int step, int note, uint8_t volume, int pan);
+// A keyboard note on a track of the current pattern; `absolute` 0 means note is a key of SampleOctave.
+int SongPlayVoice(int track, int note, int absolute);
+// Step `step` of every lane of position `pos` of sequence `seq`.
+int SongPlayVoices(int seq, int pos, int step);
+// Step `step` of the pattern placed in one lane, honouring the placement's track mutes.
+int PatternPlayVoicesMute(int seq, int pos, int lane, int step);
+// Step `step` of a pattern on all eight tracks; the mixer bank is pattern mod 4.
+int PatternPlayVoices(int pattern, int step);
