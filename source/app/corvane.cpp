@@ -1,1 +1,126 @@
-// placeholder
+#include "app/corvane.h"
+
+#include <string>
+
+#include "app/events.h"
+#include "engine/sample.h"
+#include "engine/song.h"
+#include "platform.h"
+#include "screen/color.h"
+#include "screen/controls.h"
+#include "screen/data.h"
+
+namespace {
+
+const char* const kSettingsFile = "corvane.ini";
+
+// Control pages whose folder label (Ref 31) and folder list (Ref 21) show a stored folder.
+const int kOpenPage = 5;
+const int kSavePage = 35;
+const int kColourPage = 2;
+
+void ShowFolder(int page, const std::string& folder) {
+  const int label = ControlFind(page, 31);
+  if (label >= 0) UIPageData[label].Text = "Current Folder:" + folder;
+  const int list = ControlFind(page, 21);
+  if (list >= 0) UIPageData[list].Text = folder;
+}
+
+}  // namespace
+
+int InitSetup(TIni& /*ini*/) {
+  TIniRef loaded = TIni::Load(kSettingsFile);
+  if (!loaded) loaded = TIni::Create();
+
+  // Only sizes 1 to 7 exist; anything else (a hand-edited file) falls back to the default size,
+  // which is then written back at exit.
+  int res = IniToInt(loaded->GetKey("UIScreen", "Resolution", "2"));
+  if (res < 1 || res > 7) res = 2;
+  // UISetScreen(res): added once the screen pages land.
+
+  DataSetup();
+  SampleSetup();
+  SongSetup();
+  ControlSetup();
+  UIScreenRes = res;  // UIResetScreen(res) once the screen pages land.
+
+  const int r = IniToInt(loaded->GetKey("UIColour", "Red", "0"));
+  const int g = IniToInt(loaded->GetKey("UIColour", "Green", "255"));
+  const int b = IniToInt(loaded->GetKey("UIColour", "Blue", "0"));
+
+  UICurrentDir = loaded->GetKey("Folders", "Current", CurrentDir());
+  ShowFolder(kOpenPage, UICurrentDir);
+  UICurrentSaveDir = loaded->GetKey("Folders", "CurrentSave", CurrentDir());
+  ShowFolder(kSavePage, UICurrentSaveDir);
+
+  const int preview = ControlFind(kColourPage, 30);
+  if (preview >= 0) {
+    UIPageData[preview].RCol = r;
+    UIPageData[preview].GCol = g;
+    UIPageData[preview].BCol = b;
+  }
+  // The red fader is followed by the green and blue ones in the control table.
+  const int red = ControlFind(kColourPage, 20);
+  if (red >= 0 && red + 2 < UIMaxControls) {
+    UIPageData[red].n_Pos = r;
+    UIPageData[red + 1].n_Pos = g;
+    UIPageData[red + 2].n_Pos = b;
+  }
+  UISetWindowColor(r, g, b);
+  return 0;
+}
+
+int ProgMain() {
+  Cls();
+  Print("prog Main draw page");
+  // UISwitchPage(0) once page switching lands.
+  Print("prog Main event queue");
+  while (AppQuit == 0) {
+    WaitEvent();
+    switch (EventID()) {
+      case EVENT_APPTERMINATE:
+        AppQuit = 1;
+        break;
+      case EVENT_KEYDOWN:
+        EventKeyDown(EventData());
+        break;
+      case EVENT_MOUSEDOWN:
+        EventMouseDown(MouseX(), MouseY());
+        break;
+      case EVENT_MOUSEMOVE:
+        EventMouseMove(MouseX(), MouseY(), MouseDown(1));
+        break;
+      case EVENT_TIMERTICK:
+        EventTimer();
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+int Shutdown(TIni& ini) {
+  ini.SetKey("UIColour", "Red", std::to_string(UICol.r));
+  ini.SetKey("UIColour", "Green", std::to_string(UICol.g));
+  ini.SetKey("UIColour", "Blue", std::to_string(UICol.b));
+  ini.SetKey("UIScreen", "Resolution", std::to_string(UIScreenRes));
+  ini.SetKey("Folders", "Current", UICurrentDir);
+  ini.SetKey("Folders", "CurrentSave", UICurrentSaveDir);
+  ini.Save(kSettingsFile);  // a failed save at exit is silent; the old file stays intact
+  DataDestroy();
+  return 0;
+}
+
+int CorvaneRun() {
+  SampleModuleInit();
+  SongModuleInit();
+  DataModuleInit();
+  ControlsModuleInit();
+  AppTitle = "Corvane Version 1.0";
+  TIniRef ini = TIni::Create();
+  InitSetup(*ini);
+  ProgMain();
+  Shutdown(*ini);
+  return 0;
+}
