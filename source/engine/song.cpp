@@ -1,6 +1,8 @@
 // Sequencer data, mixer state and function curves: definitions, module initialisation and defaults.
 #include "engine/song.h"
 
+#include "engine/sample.h"
+
 #include <algorithm>
 #include <iterator>
 #include <type_traits>
@@ -76,6 +78,7 @@ int SongModuleInit() {
   static bool done = false;
   if (done) return 0;
   done = true;
+  SampleModuleInit();
   Print("song Setup");
   ZeroFill(SongVoice);
   ZeroFill(SongNote);

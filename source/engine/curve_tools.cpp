@@ -1,0 +1,102 @@
+// Function curves applied to voices, the loop crossfade, and sequence-step edits.
+#include "engine/curve_tools.h"
+
+#include <algorithm>
+
+#include "engine/sample.h"
+#include "engine/song.h"
+#include "engine/voice_tools.h"
+
+namespace {
+
+// Samples from 16384 on have no curve point (one point per 128-sample segment, 128 points).
+constexpr int kCurveSamples = SONG_FUNCTION_POINTS * SampleSegmentSize;
+
+bool ValidCurve(int func) { return func >= 0 && func < SONG_FUNCTIONS; }
+
+// Applies gain(point) to samples first..last, cut to the voice and to the samples that have a point.
+template <typename Gain>
+void ShapeRange(int voice, int func, int first, int last, Gain gain) {
+  int count = std::min(VoiceSampleCount(voice), kCurveSamples);
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  int16_t* data = AudioPtr[voice];
+  for (int i = first; i <= last; ++i) {
+    float g = gain(SongFunction[func][i / SampleSegmentSize]);
+    // Curve points above 1.0 must saturate a loud sample, never flip its sign.
+    data[i] = ClampSample(static_cast<long long>(data[i] * g));
+  }
+}
+
+}  // namespace
+
+int SongVoiceVolumeFunction(int voice, int func, int first, int last) {
+  if (!ValidCurve(func)) return 0;
+  ShapeRange(voice, func, first, last, [](float point) { return point; });
+  return 0;
+}
+
+int SongVoiceNormalizeFunction(int voice, int func, int first, int last) {
+  if (!ValidCurve(func)) return 0;
+  float m = 0.0f;
+  for (float point : SongFunction[func]) m = std::max(m, point);
+  if (m == 0.0f || m == 1.0f) return 0;
+  ShapeRange(voice, func, first, last, [m](float point) { return point / m; });
+  return 0;
+}
+
+int SongLoopCrossfade(int voice, int loopStart, int loopEnd, int crossfade) {
+  if (loopEnd < loopStart || voice < 0 || voice >= SampleVoices || SampleOk[voice] == 0) return 0;
+  int count = VoiceSampleCount(voice);
+  if (count == 0 || !SampleLoop || !SampleLoopPtr || SampleLoop->length <= 0) return 0;
+  const int16_t* src = AudioPtr[voice];
+  int16_t* loop = SampleLoopPtr;
+  const int L = SampleLoop->length;
+
+  auto voiceSample = [&](long long i) -> int { return (i >= 0 && i < count) ? src[i] : 0; };
+
+  int x = static_cast<int>(crossfade / 10.0 * L * 0.01f);
+  x = std::clamp(x, 0, L - 1);
+  const float p = x / 127.0f;
+
+  for (int j = 0; j < L; ++j) loop[j] = static_cast<int16_t>(voiceSample(static_cast<long long>(loopStart) + x + j));
+
+  // Without a crossfade length there is nothing to blend: the buffer stays a plain copy.
+  if (x == 0) return 0;
+  const float* F = SongFunction[SONG_FUNCTION_SIN];
+  const int b = L - x - 1;
+  for (int j = 0; j <= x; ++j) {
+    int k = std::clamp(static_cast<int>(j / p), 0, 127);
+    int A = loop[b + j];
+    int B = voiceSample(static_cast<long long>(loopStart) + j);
+    long long mixed = static_cast<long long>(B * F[k]) + static_cast<long long>(A * F[127 - k]);
+    loop[b + j] = ClampSample(mixed);
+  }
+  return 0;
+}
+
+int SongSequenceStepCopy(int seq, int dst, int src) {
+  if (seq < 0 || seq >= SONG_SEQUENCES) return 0;
+  if (dst < 0 || dst >= SONG_SEQUENCE_POSITIONS || src < 0 || src >= SONG_SEQUENCE_POSITIONS) return 0;
+  for (int lane = 0; lane < SONG_LANES; ++lane) {
+    SongSequencePosition[seq][dst][lane] = SongSequencePosition[seq][src][lane];
+    for (int t = 0; t < SONG_TRACKS; ++t) SongSequenceMute[seq][dst][lane][t] = SongSequenceMute[seq][src][lane][t];
+  }
+  return 0;
+}
+
+int SongClearStep(int seq, int step) {
+  if (seq < 0 || seq >= SONG_SEQUENCES || step < 0 || step >= SONG_SEQUENCE_POSITIONS) return 0;
+  for (int lane = 0; lane < SONG_LANES; ++lane) {
+    SongSequencePosition[seq][step][lane] = SONG_EMPTY;
+    SongClearMute(seq, step, lane);
+  }
+  return 0;
+}
+
+int SongClearMute(int seq, int step, int lane) {
+  if (seq < 0 || seq >= SONG_SEQUENCES || step < 0 || step >= SONG_SEQUENCE_POSITIONS) return 0;
+  if (lane < 0 || lane >= SONG_LANES) return 0;
+  std::fill(std::begin(SongSequenceMute[seq][step][lane]), std::end(SongSequenceMute[seq][step][lane]), 0);
+  return 0;
+}
