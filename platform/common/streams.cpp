@@ -1,1 +1,295 @@
-// placeholder
+// Byte streams over files, little-endian. Reading past the end returns zeros and sets the error flag.
+// A write stream goes to a temporary file beside its target and replaces the target only when every
+// write, the flush and the close succeeded; a failed save never destroys the file that was there.
+// Only where the folder itself cannot be written to is the target written in place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
+
+struct TStreamObj {
+  std::FILE* file = nullptr;
+  bool writing = false;
+  bool error = false;
+  std::string target;  // the file a write stream replaces
+  std::string temp;    // "" when writing in place
+  long long size = 0;  // read streams: the file's size at open
+
+  ~TStreamObj();
+  int Close();
+};
+
+namespace {
+
+mode_t CurrentUmask() {
+  const mode_t m = umask(0);
+  umask(m);
+  return m;
+}
+
+// Follows a chain of links to the file they name, so saving through a link keeps the link.
+std::string ResolveLink(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string r = real;
+  std::free(real);
+  return r;
+}
+
+size_t Read(const TStream& s, void* buffer, size_t count) {
+  if (count == 0) return 0;
+  if (!s || !s->file || s->writing) {
+    std::memset(buffer, 0, count);
+    if (s) s->error = true;
+    return 0;
+  }
+  const size_t got = std::fread(buffer, 1, count, s->file);
+  if (got < count) {
+    std::memset(static_cast<char*>(buffer) + got, 0, count - got);
+    s->error = true;
+  }
+  return got;
+}
+
+size_t Write(const TStream& s, const void* buffer, size_t count) {
+  if (!s) return 0;
+  if (!s->file || !s->writing) {
+    s->error = true;
+    return 0;
+  }
+  if (count == 0) return 0;
+  const size_t put = std::fwrite(buffer, 1, count, s->file);
+  if (put < count) s->error = true;
+  return put;
+}
+
+}  // namespace
+
+TStreamObj::~TStreamObj() {
+  // A stream dropped without CloseStream still saves what was written, unless something failed.
+  if (file) Close();
+}
+
+int TStreamObj::Close() {
+  if (!file) return 0;
+  std::FILE* f = file;
+  file = nullptr;
+  if (!writing) {
+    std::fclose(f);
+    return 1;
+  }
+  bool ok = !error;
+  if (std::fflush(f) != 0 || std::ferror(f)) ok = false;
+  if (ok && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+  if (std::fclose(f) != 0) ok = false;
+  if (!temp.empty()) {
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) unlink(temp.c_str());
+    temp.clear();
+  }
+  if (!ok) error = true;
+  return ok ? 1 : 0;
+}
+
+TStream ReadStream(const std::string& path) {
+  // Non-blocking open and a type check, so a pipe or device named like a file cannot hang the program.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return nullptr;
+  }
+  auto s = std::make_shared<TStreamObj>();
+  s->file = f;
+  s->size = st.st_size;
+  return s;
+}
+
+TStream WriteStream(const std::string& path) {
+  if (path.empty()) return nullptr;
+  const std::string target = ResolveLink(path);
+  struct stat st;
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return nullptr;
+  if (exists && !S_ISREG(st.st_mode)) return nullptr;  // never write through to a pipe or device
+
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = dir + "." + base + ".tmp.XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  std::string temp;
+  if (fd >= 0) {
+    temp = name.data();
+    // The new file gets the mode the old one had, or what a freshly created file would get.
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    fchmod(fd, mode);
+  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    // The folder is closed to new files but the file itself may be writable: write in place.
+    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+  } else {
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    if (!temp.empty()) unlink(temp.c_str());
+    return nullptr;
+  }
+  auto s = std::make_shared<TStreamObj>();
+  s->file = f;
+  s->writing = true;
+  s->target = target;
+  s->temp = temp;
+  return s;
+}
+
+TStream ReadFile(const std::string& path) { return ReadStream(path); }
+TStream WriteFile(const std::string& path) { return WriteStream(path); }
+
+int ReadByte(const TStream& s) {
+  unsigned char b[1];
+  Read(s, b, 1);
+  return b[0];
+}
+
+int ReadShort(const TStream& s) {
+  unsigned char b[2];
+  Read(s, b, 2);
+  return b[0] | (b[1] << 8);
+}
+
+int ReadInt(const TStream& s) {
+  unsigned char b[4];
+  Read(s, b, 4);
+  const uint32_t v = uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+  return static_cast<int32_t>(v);
+}
+
+std::string ReadString(const TStream& s, int length) {
+  if (length <= 0) return "";
+  std::string out;
+  // Read in pieces so a corrupt length field costs no more memory than the file holds.
+  char buf[4096];
+  int left = length;
+  while (left > 0) {
+    const size_t want = static_cast<size_t>(left < 4096 ? left : 4096);
+    const size_t got = Read(s, buf, want);
+    out.append(buf, got);
+    if (got < want) break;
+    left -= static_cast<int>(want);
+  }
+  return out;
+}
+
+int ReadBytes(const TStream& s, void* buffer, int count) {
+  if (count <= 0 || buffer == nullptr) return 0;
+  return static_cast<int>(Read(s, buffer, static_cast<size_t>(count)));
+}
+
+std::string ReadLine(const TStream& s) {
+  std::string line;
+  if (!s || !s->file || s->writing) {
+    if (s) s->error = true;
+    return line;
+  }
+  int c = std::fgetc(s->file);
+  if (c == EOF) {
+    s->error = true;
+    return line;
+  }
+  while (c != EOF && c != '\n' && c != 0) {
+    if (c != '\r') line.push_back(static_cast<char>(c));
+    c = std::fgetc(s->file);
+  }
+  return line;
+}
+
+int WriteByte(const TStream& s, int value) {
+  const unsigned char b[1] = {static_cast<unsigned char>(value)};
+  return static_cast<int>(Write(s, b, 1));
+}
+
+int WriteShort(const TStream& s, int value) {
+  const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+  return static_cast<int>(Write(s, b, 2));
+}
+
+int WriteInt(const TStream& s, int value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  return static_cast<int>(Write(s, b, 4));
+}
+
+int WriteString(const TStream& s, const std::string& text) {
+  return static_cast<int>(Write(s, text.data(), text.size()));
+}
+
+int WriteBytes(const TStream& s, const void* buffer, int count) {
+  if (count <= 0 || buffer == nullptr) return 0;
+  return static_cast<int>(Write(s, buffer, static_cast<size_t>(count)));
+}
+
+int WriteLine(const TStream& s, const std::string& line) {
+  const std::string withEnd = line + "\r\n";
+  return static_cast<int>(Write(s, withEnd.data(), withEnd.size()));
+}
+
+int SeekStream(const TStream& s, long long position) {
+  if (!s || !s->file) return 0;
+  if (position < 0 || fseeko(s->file, static_cast<off_t>(position), SEEK_SET) != 0) {
+    s->error = true;
+    return static_cast<int>(StreamPos(s));
+  }
+  return static_cast<int>(position > INT_MAX ? INT_MAX : position);
+}
+
+long long StreamPos(const TStream& s) {
+  if (!s || !s->file) return 0;
+  const off_t p = ftello(s->file);
+  return p < 0 ? 0 : static_cast<long long>(p);
+}
+
+long long StreamSize(const TStream& s) {
+  if (!s || !s->file) return 0;
+  if (!s->writing) return s->size;
+  std::fflush(s->file);
+  struct stat st;
+  if (fstat(fileno(s->file), &st) != 0) return 0;
+  return static_cast<long long>(st.st_size);
+}
+
+int Eof(const TStream& s) {
+  if (!s || !s->file) return 1;
+  if (s->writing) return 1;
+  return StreamPos(s) >= s->size ? 1 : 0;
+}
+
+int StreamError(const TStream& s) { return (!s || s->error) ? 1 : 0; }
+
+int CloseStream(const TStream& s) {
+  if (!s) return 0;
+  return s->Close();
+}
+
+int CloseFile(const TStream& s) { return CloseStream(s); }

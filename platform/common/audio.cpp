@@ -1,0 +1,231 @@
+// Audio samples, sounds and the channel pool. The pool holds every cued or playing channel, oldest
+// first; when it is full the oldest channel is taken over, so CueSound never fails.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "audio_internal.h"
+
+namespace audio {
+namespace {
+
+struct State {
+  std::mutex lock;
+  std::vector<TChannel> pool;  // oldest first
+  int nextId = 1;
+};
+
+// Never destroyed: the device thread may still run while the program exits.
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+// Drops channels that ended or were stopped; caller holds the lock. Runs on the caller's thread, so
+// the device thread never releases the last reference to a sound.
+void PruneLocked() {
+  auto& pool = S().pool;
+  pool.erase(std::remove_if(pool.begin(), pool.end(),
+                            [](const TChannel& c) { return c->state == TChannelObj::Stopped || c->voice.ended; }),
+             pool.end());
+}
+
+void RemoveLocked(TChannelObj* ch) {
+  ch->state = TChannelObj::Stopped;
+  auto& pool = S().pool;
+  pool.erase(std::remove_if(pool.begin(), pool.end(), [ch](const TChannel& c) { return c.get() == ch; }), pool.end());
+}
+
+}  // namespace
+
+std::mutex& Lock() { return S().lock; }
+
+void MixLocked(int16_t* out, int frames) {
+  mixer::Voice* stackList[kPoolSize];
+  std::vector<mixer::Voice*> heapList;
+  mixer::Voice** list = stackList;
+  auto& pool = S().pool;
+  if (pool.size() > static_cast<size_t>(kPoolSize)) {
+    heapList.resize(pool.size());
+    list = heapList.data();
+  }
+  size_t n = 0;
+  for (auto& c : pool)
+    if (c->state == TChannelObj::Playing && !c->voice.ended) list[n++] = &c->voice;
+  mixer::Mix(list, n, out, frames);
+}
+
+int PlayingLocked() {
+  int n = 0;
+  for (auto& c : S().pool)
+    if (c->state == TChannelObj::Playing && !c->voice.ended) ++n;
+  return n;
+}
+
+void StopAll() {
+  std::lock_guard<std::mutex> g(Lock());
+  for (auto& c : S().pool) c->state = TChannelObj::Stopped;
+  S().pool.clear();
+}
+
+}  // namespace audio
+
+using audio::Call;
+
+TAudioSample CreateAudioSample(int length, int hertz, int format) {
+  if (length <= 0) return nullptr;
+  if (format != SF_MONO8 && format != SF_MONO16LE && format != SF_STEREO8 && format != SF_STEREO16LE) return nullptr;
+  try {
+    auto s = std::make_shared<TAudioSampleObj>();
+    s->length = length;
+    s->hertz = hertz;
+    s->format = format;
+    s->storage.assign(static_cast<size_t>(length) * s->BytesPerFrame(), 0);
+    s->samples = reinterpret_cast<int16_t*>(s->storage.data());
+    return s;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TSound LoadSound(const TAudioSample& sample, int flags) {
+  if (!sample || sample->length <= 0 || sample->samples == nullptr) return nullptr;
+  const int f = sample->format;
+  if (f != SF_MONO8 && f != SF_MONO16LE && f != SF_STEREO8 && f != SF_STEREO16LE) return nullptr;
+  try {
+    auto snd = std::make_shared<TSoundObj>();
+    snd->channels = sample->Channels();
+    snd->frames = sample->length;
+    snd->hertz = sample->hertz;
+    snd->format = f;
+    snd->loop = (flags & 1) != 0;
+    const size_t count = static_cast<size_t>(sample->length) * snd->channels;
+    snd->data.resize(count);
+    if (f == SF_MONO16LE || f == SF_STEREO16LE) {
+      std::memcpy(snd->data.data(), sample->samples, count * sizeof(int16_t));
+    } else {
+      // 8-bit data is unsigned around 128, as in WAV files.
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(sample->samples);
+      for (size_t i = 0; i < count; ++i) snd->data[i] = static_cast<int16_t>((b[i] - 128) * 256);
+    }
+    return snd;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TChannel CueSound(const TSound& sound, const TChannel& channel) {
+  TChannel ch = channel ? channel : std::make_shared<TChannelObj>();
+  if (!sound) {
+    // A channel that plays nothing, so callers never have to test for Null.
+    std::lock_guard<std::mutex> g(audio::Lock());
+    if (channel) audio::RemoveLocked(ch.get());
+    if (ch->id == 0) ch->id = audio::S().nextId++;
+    ch->sound = nullptr;
+    ch->voice = mixer::Voice{};
+    return ch;
+  }
+  audio::BackendOpenDevice();
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    if (channel) audio::RemoveLocked(ch.get());
+    audio::PruneLocked();
+    auto& pool = audio::S().pool;
+    while (pool.size() >= static_cast<size_t>(audio::kPoolSize)) {
+      pool.front()->state = TChannelObj::Stopped;
+      pool.erase(pool.begin());
+    }
+    if (ch->id == 0) ch->id = audio::S().nextId++;
+    ch->sound = sound;
+    ch->rate = 1.0f;
+    ch->volume = 1.0f;
+    ch->pan = 0.0f;
+    mixer::Voice v;
+    v.data = sound->data.data();
+    v.frames = sound->frames;
+    v.channels = sound->channels;
+    v.loop = sound->loop;
+    v.step = mixer::StepFor(1.0f, sound->hertz);
+    mixer::PanGains(1.0f, 0.0f, v.gainLeft, v.gainRight);
+    ch->voice = v;
+    ch->state = TChannelObj::Paused;
+    pool.push_back(ch);
+  }
+  audio::BackendRecord(Call::Cue, *ch, 0.0f);
+  return ch;
+}
+
+TChannel PlaySound(const TSound& sound, const TChannel& channel) {
+  TChannel ch = CueSound(sound, channel);
+  ResumeChannel(ch);
+  return ch;
+}
+
+void ResumeChannel(const TChannel& channel) {
+  if (!channel) return;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    if (channel->state == TChannelObj::Paused) channel->state = TChannelObj::Playing;
+  }
+  audio::BackendRecord(Call::Resume, *channel, 0.0f);
+}
+
+void PauseChannel(const TChannel& channel) {
+  if (!channel) return;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    if (channel->state == TChannelObj::Playing) channel->state = TChannelObj::Paused;
+  }
+  audio::BackendRecord(Call::Pause, *channel, 0.0f);
+}
+
+void StopChannel(const TChannel& channel) {
+  if (!channel) return;
+  {
+    // Once the lock is ours the device callback is not inside the mixer, and it will not find the
+    // channel in the pool again.
+    std::lock_guard<std::mutex> g(audio::Lock());
+    audio::RemoveLocked(channel.get());
+  }
+  audio::BackendRecord(Call::Stop, *channel, 0.0f);
+}
+
+void SetChannelRate(const TChannel& channel, float rate) {
+  if (!channel) return;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    channel->rate = rate;
+    const uint64_t step = channel->sound ? mixer::StepFor(rate, channel->sound->hertz) : 0;
+    if (step == 0)
+      audio::RemoveLocked(channel.get());
+    else
+      channel->voice.step = step;
+  }
+  audio::BackendRecord(Call::Rate, *channel, rate);
+}
+
+void SetChannelVolume(const TChannel& channel, float volume) {
+  if (!channel) return;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    channel->volume = volume;
+    mixer::PanGains(channel->volume, channel->pan, channel->voice.gainLeft, channel->voice.gainRight);
+  }
+  audio::BackendRecord(Call::Volume, *channel, volume);
+}
+
+void SetChannelPan(const TChannel& channel, float pan) {
+  if (!channel) return;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    channel->pan = pan;
+    mixer::PanGains(channel->volume, channel->pan, channel->voice.gainLeft, channel->voice.gainRight);
+  }
+  audio::BackendRecord(Call::Pan, *channel, pan);
+}
+
+int ChannelPlaying(const TChannel& channel) {
+  if (!channel) return 0;
+  std::lock_guard<std::mutex> g(audio::Lock());
+  return channel->state == TChannelObj::Playing && !channel->voice.ended ? 1 : 0;
+}

@@ -1,0 +1,52 @@
+// Shared between the portable sound/channel code and the two audio backends.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "mixer.h"
+#include "platform.h"
+
+struct TSoundObj {
+  std::vector<int16_t> data;  // interleaved 16-bit frames, whatever the sample's own format was
+  int64_t frames = 0;
+  int channels = 1;
+  int hertz = 0;
+  int format = 0;  // format of the sample the sound was made from
+  bool loop = false;
+};
+
+struct TChannelObj {
+  enum State { Paused, Playing, Stopped };
+  int id = 0;
+  State state = Stopped;
+  TSound sound;          // keeps the data alive while the mixer may read it
+  mixer::Voice voice;
+  float rate = 1.0f, volume = 1.0f, pan = 0.0f;
+};
+
+namespace audio {
+
+constexpr int kPoolSize = 64;
+
+// What the channel calls look like to a backend that records them (headless).
+enum class Call { Cue, Resume, Pause, Stop, Rate, Volume, Pan };
+
+// Guards every channel and the pool; the device callback holds it while it mixes.
+std::mutex& Lock();
+
+// Mixes every playing channel into `frames` stereo frames; caller holds Lock().
+void MixLocked(int16_t* out, int frames);
+
+// Channels still in the pool that are playing (resumed and not ended); caller holds Lock().
+int PlayingLocked();
+
+// Stops and forgets every channel.
+void StopAll();
+
+// ---- provided by each backend ----
+void BackendOpenDevice();  // called before a channel is first cued; opens the output lazily
+void BackendRecord(Call call, const TChannelObj& channel, float value);
+
+}  // namespace audio

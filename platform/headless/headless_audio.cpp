@@ -1,0 +1,60 @@
+// Headless audio: no device. Channel calls are logged for the tests and the mix is computed on demand.
+#include "common/audio_internal.h"
+#include "headless.h"
+
+namespace {
+
+std::vector<headless::ChannelCall>& Log() {
+  static auto* log = new std::vector<headless::ChannelCall>;
+  return *log;
+}
+
+}  // namespace
+
+namespace audio {
+
+void BackendOpenDevice() {}
+
+void BackendRecord(Call call, const TChannelObj& channel, float value) {
+  headless::ChannelCall c;
+  c.kind = static_cast<headless::ChannelCall::Kind>(static_cast<int>(call));
+  c.channel = channel.id;
+  c.value = value;
+  if (call == Call::Cue && channel.sound) {
+    c.sampleFrames = static_cast<int>(channel.sound->frames);
+    c.sampleHertz = channel.sound->hertz;
+    c.sampleFormat = channel.sound->format;
+  }
+  Log().push_back(c);
+}
+
+}  // namespace audio
+
+namespace headless {
+
+static_assert(static_cast<int>(ChannelCall::Cue) == static_cast<int>(audio::Call::Cue) &&
+              static_cast<int>(ChannelCall::Pan) == static_cast<int>(audio::Call::Pan));
+
+const std::vector<ChannelCall>& ChannelCalls() { return Log(); }
+
+void ClearChannelCalls() { Log().clear(); }
+
+int PlayingChannels() {
+  std::lock_guard<std::mutex> g(audio::Lock());
+  return audio::PlayingLocked();
+}
+
+std::vector<int16_t> MixFrames(int frames) {
+  if (frames <= 0) return {};
+  std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+  std::lock_guard<std::mutex> g(audio::Lock());
+  audio::MixLocked(out.data(), frames);
+  return out;
+}
+
+void ResetAudio() {
+  audio::StopAll();
+  Log().clear();
+}
+
+}  // namespace headless

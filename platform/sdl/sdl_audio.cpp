@@ -1,0 +1,47 @@
+// SDL audio output: a 44100 Hz stereo 16-bit device opened on first use; the callback mixes the
+// channel pool under the audio lock. Without a usable device the program runs on silently.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "common/audio_internal.h"
+
+namespace {
+
+SDL_AudioDeviceID device = 0;
+bool tried = false;
+
+void Callback(void*, Uint8* stream, int len) {
+  const int frames = len / static_cast<int>(2 * sizeof(int16_t));
+  std::lock_guard<std::mutex> g(audio::Lock());
+  audio::MixLocked(reinterpret_cast<int16_t*>(stream), frames);
+}
+
+}  // namespace
+
+namespace audio {
+
+void BackendOpenDevice() {
+  if (tried) return;
+  tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want;
+  SDL_AudioSpec have;
+  std::memset(&want, 0, sizeof want);
+  want.freq = mixer::kDeviceHertz;
+  want.format = AUDIO_S16LSB;
+  want.channels = 2;
+  want.samples = 512;  // about 12 ms: notes answer a key press without audible lag
+  want.callback = Callback;
+  // No changes allowed: SDL converts if the hardware wants something else, so the mixer's rate holds.
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(device, 0);
+}
+
+void BackendRecord(Call, const TChannelObj&, float) {}
+
+}  // namespace audio
