@@ -13,7 +13,8 @@ namespace headless {
 // Every drawing call with the state it was made in.
 struct DrawCall {
   enum Kind { Cls, Line, Rect, Plot, Text, Image, TriBegin, TriColor, TriVertex, TriEnd, Flip } kind;
-  float x = 0, y = 0, x2 = 0, y2 = 0;  // Line: x,y -> x2,y2; Rect/Image: x,y,w=x2,h=y2
+  float x = 0, y = 0, x2 = 0, y2 = 0;  // Line: x,y -> x2,y2; Rect/Image: x,y,w=x2,h=y2; TriBegin: x = mode
+  // Cls: r,g,b = the clear colour
   int r = 0, g = 0, b = 0;             // current colour (TriColor: the signed bytes as given)
   int a = 0;                           // TriColor: signed alpha byte
   float alpha = 1, lineWidth = 1, scaleX = 1, scaleY = 1;

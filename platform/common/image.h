@@ -1,0 +1,33 @@
+// Decoded pictures and the images drawn from them. A backend keeps its own texture handle in the
+// image; the handle is tagged with the window it was made for, so a new window re-uploads it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+struct TPixmapObj {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom, straight alpha
+  std::string path;
+};
+
+struct TImageObj {
+  TPixmap pixmap;
+  std::string path;
+  unsigned texture = 0;    // backend handle, 0 when not uploaded
+  int textureWindow = -1;  // which window the handle belongs to
+};
+
+namespace platform_internal {
+
+// Decodes a PNG file into 8-bit RGBA; false when the file is missing or not a readable PNG.
+bool DecodePNG(const std::string& path, TPixmapObj& out);
+
+// Forgets every cached image and pixmap (headless reset).
+void ClearImageCache();
+
+}  // namespace platform_internal

@@ -1,0 +1,148 @@
+// PNG decoding with libpng and the image cache. Images are cached by path, so a painter that loads
+// the same file on every frame gets the same image (and the same texture) back.
+#include <png.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "image.h"
+
+namespace platform_internal {
+
+namespace {
+
+struct PngFile {
+  FILE* f = nullptr;
+  ~PngFile() {
+    if (f) fclose(f);
+  }
+};
+
+// A cached decode is reused only while the file on disk is unchanged.
+struct CachedPixmap {
+  std::weak_ptr<TPixmapObj> pixmap;
+  long long mtimeNs = 0;
+  long long size = 0;
+};
+
+std::map<std::string, CachedPixmap>& PixmapCache() {
+  static std::map<std::string, CachedPixmap> cache;
+  return cache;
+}
+
+bool FileStamp(const std::string& path, long long& mtimeNs, long long& size) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  size = static_cast<long long>(st.st_size);
+  return true;
+}
+
+std::map<std::string, std::shared_ptr<TImageObj>>& ImageCache() {
+  static std::map<std::string, std::shared_ptr<TImageObj>> cache;
+  return cache;
+}
+
+}  // namespace
+
+bool DecodePNG(const std::string& path, TPixmapObj& out) {
+  if (path.empty()) return false;
+  PngFile file;
+  file.f = fopen(path.c_str(), "rb");
+  if (!file.f) return false;
+  unsigned char sig[8];
+  if (fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  // Every failure inside libpng longjmps here. The buffers live in memory (their addresses are taken),
+  // so they are intact after the jump and freed normally on return.
+  std::vector<uint8_t> pixels;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file.f);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  png_uint_32 w = png_get_image_width(png, info);
+  png_uint_32 h = png_get_image_height(png, info);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  int colorType = png_get_color_type(png, info);
+  int depth = png_get_bit_depth(png, info);
+  if (depth == 16) png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  pixels.resize(static_cast<size_t>(w) * h * 4);
+  rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * w * 4;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.rgba = std::move(pixels);
+  out.path = path;
+  return true;
+}
+
+void ClearImageCache() {
+  PixmapCache().clear();
+  ImageCache().clear();
+}
+
+}  // namespace platform_internal
+
+TPixmap LoadPixmapPNG(const std::string& path) {
+  long long mtimeNs = 0, size = 0;
+  if (!platform_internal::FileStamp(path, mtimeNs, size)) return nullptr;
+  auto& cache = platform_internal::PixmapCache();
+  auto it = cache.find(path);
+  if (it != cache.end() && it->second.mtimeNs == mtimeNs && it->second.size == size) {
+    if (auto cached = it->second.pixmap.lock()) return cached;
+  }
+  auto pixmap = std::make_shared<TPixmapObj>();
+  if (!platform_internal::DecodePNG(path, *pixmap)) return nullptr;
+  cache[path] = {pixmap, mtimeNs, size};
+  return pixmap;
+}
+
+TImage LoadImage(const TPixmap& pixmap, int /*flags*/) {
+  if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0) return nullptr;
+  auto& cache = platform_internal::ImageCache();
+  auto it = cache.find(pixmap->path);
+  if (!pixmap->path.empty() && it != cache.end() && it->second->pixmap == pixmap) return it->second;
+  auto image = std::make_shared<TImageObj>();
+  image->pixmap = pixmap;
+  image->path = pixmap->path;
+  if (!pixmap->path.empty()) cache[pixmap->path] = image;
+  return image;
+}
+
+TImage LoadImage(const std::string& path, int flags) { return LoadImage(LoadPixmapPNG(path), flags); }
+
+int ImageWidth(const TImage& image) { return image ? image->pixmap->width : 0; }
+int ImageHeight(const TImage& image) { return image ? image->pixmap->height : 0; }
