@@ -485,7 +485,9 @@ bool ReadControl(int kind) {
 
 }  // namespace
 
-int ControlSetup() {
+int ControlSetup() { return ControlSetupItems(GuiTableItems()); }
+
+int ControlSetupItems(const std::vector<GuiItem>& items) {
   UIControlCount = 0;
   for (int p = 0; p < UIMaxControlPages; p++) {
     UIPageStart[p] = -1;
@@ -495,7 +497,7 @@ int ControlSetup() {
   UICurrentControlPage = -1;
   ReadPage = 0;
   ReadSubPage = 0;
-  GuiCursor = GuiItemCursor(GuiTableItems());
+  GuiCursor = GuiItemCursor(items);
   while (true) {
     if (GuiCursor.AtEnd()) {  // a table without its end marker still closes its last page
       StopGui();

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "screen/gui_items.h"
 
 // Control kinds: 0..26 are display-only, 101..133 interactive (there are no kinds 6 and 117).
 enum : int {
@@ -130,6 +133,8 @@ int ControlGet(int x, int y, int page);
 
 // Builds the control table from the GUI definition table (after DataSetup and the window).
 int ControlSetup();
+// The same over any item list (the program's table is GuiTableItems()).
+int ControlSetupItems(const std::vector<GuiItem>& items);
 // Recomputes every control's pixel rectangle for the current UIWidth and UIHeight.
 int ControlUISetup();
 
