@@ -40,7 +40,9 @@ extern uint8_t SampleSaveType;          // 0 voice, 10 function, 20 song
 extern uint8_t SampleSubSaveType;       // 0 ".Wav", 1 "Roland .Wav", 2 ".Aif"
 extern std::string SampleFile;          // path selected in the open page's browser
 extern std::string SampleSaveFile;
-extern std::string SampleOverrideFilename;  // voice name from the last "RLND" chunk read
+// Voice name from the "RLND" chunk of the file being loaded. SampleSet names the voice with it and
+// clears it, so it names that one voice only: a loader that registers a voice twice must set it again.
+extern std::string SampleOverrideFilename;
 extern std::string SampleLastLoadedFile;    // path of the last file a voice reader opened
 extern TAudioSample SampleTempLoad;         // preview buffer of the open page
 
