@@ -1,6 +1,5 @@
 #include "screen/gui_items.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -19,7 +18,6 @@ std::string LineError(int line, const std::string& what) {
 
 // Leading decimal number of a text, 0 when it has none; out-of-range values saturate.
 int32_t NumberOfText(const std::string& s) {
-    errno = 0;
     long long v = std::strtoll(s.c_str(), nullptr, 10);
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
@@ -219,6 +217,8 @@ GuiTableSummary GuiTableCount(const std::vector<GuiItem>& items) {
                                      std::to_string(k) + " wants " + (wantString ? "a string" : "an integer"));
         }
         pos += shape.size();
+        s.controlStart.push_back(at);
+        s.controlPage.push_back(current);
         s.kindCount[k]++;
         s.controls++;
     }

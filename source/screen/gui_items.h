@@ -64,6 +64,8 @@ struct GuiTableSummary {
     std::map<int, int> pageFirst;   // control page -> index of its first control
     std::map<int, int> pageLast;    // control page -> number of its controls minus 1
     std::vector<int> pageOrder;     // control pages in the order of their markers
+    std::vector<std::size_t> controlStart;  // per control: index of its kind item
+    std::vector<int> controlPage;           // per control: the control page it belongs to
 };
 
 // Walks `items` the way the control set-up does (page markers, control records with their
