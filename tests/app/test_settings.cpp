@@ -1,0 +1,212 @@
+// The settings file: how lines read, how objects are written, and what happens to a file that
+// cannot be read or written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "app/ini_files.h"
+#include "headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Entry = std::tuple<std::string, std::string, std::string>;  // section, key, value
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    char tmpl[] = "/tmp/corvane_ini_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder_ = tmpl;
+    IniSetFolder(folder_ + "/");
+  }
+  void TearDown() override {
+    IniSetFolder("");
+    std::error_code ec;
+    fs::permissions(folder_, fs::perms::owner_all, ec);
+    fs::remove_all(folder_, ec);
+  }
+  std::string Path(const std::string& name = "corvane.ini") const { return folder_ + "/" + name; }
+  void Write(const std::string& bytes, const std::string& name = "corvane.ini") const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name = "corvane.ini") const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static std::vector<Entry> Entries(const TIni& ini) {
+    std::vector<Entry> out;
+    for (const auto& [section, keys] : ini.map)
+      for (const auto& [key, value] : keys) out.emplace_back(section, key, value);
+    return out;
+  }
+
+  std::string folder_;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Entry> expected;  // in the map's order
+};
+
+TEST_F(SettingsFile, LinesReadAsTheFormatSays) {
+  const std::vector<LoadCase> cases = {
+      {"keys before any section land in the section \"\"", "a=\"1\"\r\n[S]\r\nb=\"2\"\r\n",
+       {{"", "a", "1"}, {"S", "b", "2"}}},
+      {"key and value are trimmed; quotes are optional", "[S]\r\n  k  =  v  \r\nq=\"v\"\r\n",
+       {{"S", "k", "v"}, {"S", "q", "v"}}},
+      {"only the outermost pair of quotes goes", "[S]\r\nk=\"\"x\"\"\r\n", {{"S", "k", "\"x\""}}},
+      {"a value of one quote character is empty", "[S]\r\nk=\"\r\n", {{"S", "k", ""}}},
+      {"a quoted empty value is kept", "[S]\r\nk=\"\"\r\n", {{"S", "k", ""}}},
+      {"the line splits at the first equals sign", "[Folders]\r\nCurrent=\"/m/a=b=c\"\r\n",
+       {{"Folders", "Current", "/m/a=b=c"}}},
+      {"blanks inside brackets belong to the section name", "[ UIScreen ]\r\nResolution=\"1\"\r\n",
+       {{" UIScreen ", "Resolution", "1"}}},
+      {"names are case-sensitive", "[uiscreen]\r\nresolution=\"1\"\r\n[UIScreen]\r\nResolution=\"3\"\r\n",
+       {{"UIScreen", "Resolution", "3"}, {"uiscreen", "resolution", "1"}}},
+      {"LF only reads as CR LF", "[S]\nk=\"v\"\n", {{"S", "k", "v"}}},
+      {"trailing blanks and a missing last line end", "[S]  \r\n\tk=\"v\"  \t\r\n[T]\r\nz=1",
+       {{"S", "k", "v"}, {"T", "z", "1"}}},
+      {"comments, bare words, empty keys and empty values are skipped",
+       "; c=1\r\n[S]\r\n;k=\"x\"\r\nword\r\n=v\r\nk=\r\nk2 = \r\n\r\n   \r\nok=\"1\"\r\n", {{"S", "ok", "1"}}},
+      {"a later line replaces an earlier one", "[S]\r\nk=\"1\"\r\n[T]\r\n[S]\r\nk=\"2\"\r\n", {{"S", "k", "2"}}},
+      {"\"[]\" is the section \"\"; a lone \"[\" is no section line", "[S]\r\n[]\r\na=1\r\n[\r\nb=2\r\n",
+       {{"", "a", "1"}, {"", "b", "2"}}},
+      {"a section line must end with \"]\"", "[S]\r\n[T] x\r\nk=1\r\n", {{"S", "k", "1"}}},
+      {"a 0 byte ends a line; a CR is dropped wherever it stands",
+       "[S]\r\na=1\0b=2\r\nc=3\r4\r\n"s, {{"S", "a", "1"}, {"S", "b", "2"}, {"S", "c", "34"}}},
+      {"bytes above 127 pass unchanged", "[S]\r\nk=\"/home/\xc3\xa9t\xe9\"\r\n", {{"S", "k", "/home/\xc3\xa9t\xe9"}}},
+      {"an empty file is an empty object", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bytes);
+    TIniRef ini = TIni::Load("corvane.ini");
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(Entries(*ini), c.expected);
+  }
+}
+
+TEST_F(SettingsFile, SavesSectionsAndKeysInByteOrderWithCrLf) {
+  TIni ini;
+  ini.SetKey("b", "k", "1");
+  ini.SetKey("UIScreen", "Resolution", "2");
+  ini.SetKey("", "loose", "x");
+  ini.SetKey("b", "K", "2");
+  ini.SetKey("b", "a=b", "path=with \"quotes\"");
+  ini.map["empty"];  // a section without keys is not written
+  ASSERT_EQ(ini.Save("corvane.ini"), 1);
+  EXPECT_EQ(Read(),
+            "[]\r\nloose=\"x\"\r\n"
+            "\r\n[UIScreen]\r\nResolution=\"2\"\r\n"
+            "\r\n[b]\r\nK=\"2\"\r\na=b=\"path=with \"quotes\"\"\r\nk=\"1\"\r\n");
+}
+
+TEST_F(SettingsFile, ObjectWithoutKeysWritesAnEmptyFile) {
+  Write("[Old]\r\nk=1\r\n");
+  EXPECT_EQ(TIni::Create()->Save("corvane.ini"), 1);
+  EXPECT_EQ(fs::file_size(Path()), 0u);
+}
+
+TEST_F(SettingsFile, ValuesWithLineBreaksAreNotWritten) {
+  TIni ini;
+  ini.SetKey("S", "ok", "1");
+  ini.SetKey("S", "cr", "a\rb");
+  ini.SetKey("S", "lf", "a\nb");
+  ini.SetKey("T", "only", "x\r\n[Injected]");
+  ASSERT_EQ(ini.Save("corvane.ini"), 1);
+  EXPECT_EQ(Read(), "[S]\r\nok=\"1\"\r\n");
+}
+
+TEST_F(SettingsFile, WhatIsSavedLoadsBackTheSame) {
+  TIni ini;
+  ini.SetKey("Folders", "Current", " /music/a=b/ voices ");  // the quotes keep outer blanks
+  ini.SetKey("Folders", "CurrentSave", "/m/\xc3\xa9\xff");
+  ini.SetKey("", "k", "");
+  ini.SetKey("UIColour", "Red", "-5");
+  ASSERT_EQ(ini.Save("corvane.ini"), 1);
+  TIniRef back = TIni::Load("corvane.ini");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Entries(*back), Entries(ini));
+}
+
+TEST_F(SettingsFile, MissingFileGivesNoObjectAndLeavesAnEmptyFile) {
+  testing::internal::CaptureStdout();
+  TIniRef ini = TIni::Load("corvane.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "read ini\nread ini:bad\n");
+  EXPECT_EQ(ini, nullptr);
+  ASSERT_TRUE(fs::exists(Path()));
+  EXPECT_EQ(fs::file_size(Path()), 0u);
+}
+
+TEST_F(SettingsFile, ReadableFilePrintsOk) {
+  Write("[S]\r\nk=1\r\n");
+  testing::internal::CaptureStdout();
+  TIniRef ini = TIni::Load("corvane.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "read ini\nread ini:ok\n");
+  ASSERT_NE(ini, nullptr);
+}
+
+TEST_F(SettingsFile, UnreadableFileIsLeftUntouched) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Write("[UIScreen]\r\nResolution=\"5\"\r\n");
+  ASSERT_EQ(chmod(Path().c_str(), 0), 0);
+  EXPECT_EQ(TIni::Load("corvane.ini"), nullptr);
+  chmod(Path().c_str(), 0600);
+  EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
+}
+
+TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {
+  IniSetFolder(folder_ + "/no/such/folder/");
+  TIni ini;
+  ini.SetKey("S", "k", "v");
+  EXPECT_EQ(ini.Save("corvane.ini"), 0);
+  EXPECT_FALSE(fs::exists(folder_ + "/no"));
+}
+
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Write("[UIScreen]\r\nResolution=\"5\"\r\n");
+  ASSERT_EQ(chmod(folder_.c_str(), 0500), 0);
+  ASSERT_EQ(chmod(Path().c_str(), 0400), 0);
+  TIni ini;
+  ini.SetKey("UIScreen", "Resolution", "1");
+  EXPECT_EQ(ini.Save("corvane.ini"), 0);
+  chmod(folder_.c_str(), 0700);
+  EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
+}
+
+TEST_F(SettingsFile, GetKeyFallsBackToTheDefault) {
+  TIni ini;
+  ini.SetKey("S", "k", "v");
+  EXPECT_EQ(ini.GetKey("S", "k", "d"), "v");
+  EXPECT_EQ(ini.GetKey("S", "K", "d"), "d");
+  EXPECT_EQ(ini.GetKey("T", "k", "d"), "d");
+  EXPECT_EQ(ini.ContainsKey("k", "S"), 1);
+  EXPECT_EQ(ini.ContainsKey("S", "k"), 0);
+}
+
+TEST(SettingsNumbers, LeadingDigitsElseZero) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"2", 2},        {"7", 7},     {" 3", 3},        {"-3", -3},          {"+4", 4},
+      {"12abc", 12},   {"2.9", 2},   {"abc", 0},       {"", 0},             {"-", 0},
+      {"0x10", 0},     {"007", 7},   {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"2147483647", INT_MAX},       {"-2147483648", INT_MIN},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(IniToInt(text), value) << '"' << text << '"';
+}
+
+}  // namespace
