@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/mixer.h"
+#include "headless.h"
+#include "platform.h"
+
+namespace {
+
+TAudioSample Mono(const std::vector<int16_t>& v, int hertz = 44100) {
+  TAudioSample s = CreateAudioSample(static_cast<int>(v.size()), hertz, SF_MONO16LE);
+  for (size_t i = 0; i < v.size(); ++i) s->samples[i] = v[i];
+  return s;
+}
+
+std::vector<int16_t> Left(const std::vector<int16_t>& mix) {
+  std::vector<int16_t> l;
+  for (size_t i = 0; i < mix.size(); i += 2) l.push_back(mix[i]);
+  return l;
+}
+std::vector<int16_t> Right(const std::vector<int16_t>& mix) {
+  std::vector<int16_t> r;
+  for (size_t i = 1; i < mix.size(); i += 2) r.push_back(mix[i]);
+  return r;
+}
+
+class MixerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { headless::ResetAudio(); }
+  void TearDown() override { headless::ResetAudio(); }
+};
+
+TEST(Mixer, PureMixInterpolatesAndClips) {
+  const int16_t ramp[4] = {0, 1000, 2000, 3000};
+  mixer::Voice v;
+  v.data = ramp;
+  v.frames = 4;
+  v.step = mixer::StepFor(0.5f, 44100);
+  int16_t out[16];
+  mixer::Voice* list[] = {&v};
+  mixer::Mix(list, 1, out, 8);
+  const int16_t expected[8] = {0, 500, 1000, 1500, 2000, 2500, 3000, 3000};  // the last frame is held
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(out[2 * i], expected[i]) << i;
+    EXPECT_EQ(out[2 * i + 1], expected[i]) << i;
+  }
+  EXPECT_TRUE(v.ended == false);
+  mixer::Mix(list, 1, out, 1);
+  EXPECT_TRUE(v.ended);
+  EXPECT_EQ(out[0], 0);
+
+  const int16_t loud[1] = {30000};
+  mixer::Voice a, b;
+  a.data = b.data = loud;
+  a.frames = b.frames = 1;
+  a.loop = b.loop = true;
+  a.step = b.step = mixer::StepFor(1.0f, 44100);
+  mixer::Voice* both[] = {&a, &b};
+  mixer::Mix(both, 2, out, 2);
+  EXPECT_EQ(out[0], 32767);
+  EXPECT_EQ(out[3], 32767);
+}
+
+TEST(Mixer, PanLawKeepsTheCentreAtFullLevel) {
+  struct Case {
+    float volume, pan, left, right;
+  } cases[] = {
+      {1, 0, 1, 1},     {1, 1, 0, 1},      {1, -1, 1, 0},     {0.5f, 0.5f, 0.25f, 0.5f},
+      {1, -0.25f, 1, 0.75f}, {2, 3, 0, 1}, {-1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    float l = -1, r = -1;
+    mixer::PanGains(c.volume, c.pan, l, r);
+    EXPECT_FLOAT_EQ(l, c.left) << c.volume << " " << c.pan;
+    EXPECT_FLOAT_EQ(r, c.right) << c.volume << " " << c.pan;
+  }
+}
+
+TEST_F(MixerTest, RateOnePlaysTheSampleExactlyAndEnds) {
+  TSound snd = LoadSound(Mono({100, -200, 300, -32768, 32767}));
+  TChannel ch = CueSound(snd);
+  ASSERT_TRUE(ch);
+  EXPECT_EQ(ChannelPlaying(ch), 0);  // cued paused
+  EXPECT_EQ(Left(headless::MixFrames(3)), (std::vector<int16_t>{0, 0, 0}));
+  ResumeChannel(ch);
+  EXPECT_EQ(ChannelPlaying(ch), 1);
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+  const auto mix = headless::MixFrames(8);
+  EXPECT_EQ(Left(mix), (std::vector<int16_t>{100, -200, 300, -32768, 32767, 0, 0, 0}));
+  EXPECT_EQ(Right(mix), Left(mix));
+  EXPECT_EQ(ChannelPlaying(ch), 0);  // a one-shot ends on its own
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+}
+
+TEST_F(MixerTest, RateScalesBySampleRateAndVolumeAndPanApply) {
+  // 22050 Hz at rate 2 reads one frame per output frame.
+  TChannel ch = CueSound(LoadSound(Mono({1000, 2000, 3000, 4000}, 22050)));
+  SetChannelRate(ch, 2.0f);
+  SetChannelVolume(ch, 0.5f);
+  SetChannelPan(ch, 0.5f);
+  ResumeChannel(ch);
+  const auto mix = headless::MixFrames(4);
+  EXPECT_EQ(Left(mix), (std::vector<int16_t>{250, 500, 750, 1000}));
+  EXPECT_EQ(Right(mix), (std::vector<int16_t>{500, 1000, 1500, 2000}));
+
+  TChannel right = PlaySound(LoadSound(Mono({1000}, 44100), 1));
+  SetChannelPan(right, 1.0f);
+  SetChannelPan(ch, -1.0f);
+  const auto mix2 = headless::MixFrames(2);
+  EXPECT_EQ(Left(mix2), (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(Right(mix2), (std::vector<int16_t>{1000, 1000}));
+}
+
+TEST_F(MixerTest, LoopWrapsAndStereoKeepsItsSides) {
+  auto st = CreateAudioSample(3, 44100, SF_STEREO16LE);
+  const int16_t frames[6] = {1, -1, 2, -2, 3, -3};
+  std::copy(frames, frames + 6, st->samples);
+  TChannel ch = PlaySound(LoadSound(st, 1));
+  const auto mix = headless::MixFrames(7);
+  EXPECT_EQ(Left(mix), (std::vector<int16_t>{1, 2, 3, 1, 2, 3, 1}));
+  EXPECT_EQ(Right(mix), (std::vector<int16_t>{-1, -2, -3, -1, -2, -3, -1}));
+  EXPECT_EQ(ChannelPlaying(ch), 1);
+  PauseChannel(ch);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 0);
+  ResumeChannel(ch);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 2);  // resumes where it paused
+}
+
+TEST_F(MixerTest, EightBitSamplesAreUnsignedAroundTheMiddle) {
+  auto s = CreateAudioSample(3, 44100, SF_MONO8);
+  auto* b = reinterpret_cast<uint8_t*>(s->samples);
+  b[0] = 128;
+  b[1] = 255;
+  b[2] = 0;
+  PlaySound(LoadSound(s));
+  EXPECT_EQ(Left(headless::MixFrames(3)), (std::vector<int16_t>{0, 127 * 256, -128 * 256}));
+}
+
+TEST_F(MixerTest, StopAndRateZeroSilenceAndFreeTheChannel) {
+  TSound loop = LoadSound(Mono({500}), 1);
+  TChannel a = PlaySound(loop);
+  TChannel b = PlaySound(loop);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 1000);
+  SetChannelRate(a, 0.0f);
+  EXPECT_EQ(ChannelPlaying(a), 0);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 500);
+  SetChannelRate(a, 1.0f);  // a freed channel stays silent
+  ResumeChannel(a);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 500);
+  StopChannel(b);
+  StopChannel(nullptr);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 0);
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+}
+
+TEST_F(MixerTest, FullPoolHandsTheOldestChannelOver) {
+  TSound loop = LoadSound(Mono({1}), 1);
+  std::vector<TChannel> chans;
+  for (int i = 0; i < 64; ++i) chans.push_back(PlaySound(loop));
+  EXPECT_EQ(headless::PlayingChannels(), 64);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 64);
+  TChannel extra = CueSound(loop);
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(ChannelPlaying(chans[0]), 0);
+  EXPECT_EQ(ChannelPlaying(chans[1]), 1);
+  ResumeChannel(extra);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 64);
+  // Channels that ended make room without taking anything over.
+  StopChannel(chans[5]);
+  PlaySound(loop);
+  EXPECT_EQ(ChannelPlaying(chans[1]), 1);
+}
+
+TEST_F(MixerTest, CallsAreLoggedAndNullsAreHarmless) {
+  EXPECT_FALSE(CreateAudioSample(0, 44100, SF_MONO16LE));
+  EXPECT_FALSE(CreateAudioSample(10, 44100, 3));
+  EXPECT_FALSE(LoadSound(nullptr));
+  TChannel silent = CueSound(nullptr);
+  ASSERT_TRUE(silent);
+  ResumeChannel(silent);
+  EXPECT_EQ(ChannelPlaying(silent), 0);
+  headless::ClearChannelCalls();
+
+  TChannel ch = CueSound(LoadSound(Mono({1, 2, 3}, 22050)));
+  SetChannelRate(ch, 1.5f);
+  SetChannelVolume(ch, 0.25f);
+  SetChannelPan(ch, -0.5f);
+  ResumeChannel(ch);
+  StopChannel(ch);
+  const auto& calls = headless::ChannelCalls();
+  ASSERT_EQ(calls.size(), 6u);
+  using K = headless::ChannelCall;
+  EXPECT_EQ(calls[0].kind, K::Cue);
+  EXPECT_EQ(calls[0].sampleFrames, 3);
+  EXPECT_EQ(calls[0].sampleHertz, 22050);
+  EXPECT_EQ(calls[0].sampleFormat, SF_MONO16LE);
+  EXPECT_EQ(calls[1].kind, K::Rate);
+  EXPECT_FLOAT_EQ(calls[1].value, 1.5f);
+  EXPECT_EQ(calls[2].kind, K::Volume);
+  EXPECT_EQ(calls[3].kind, K::Pan);
+  EXPECT_FLOAT_EQ(calls[3].value, -0.5f);
+  EXPECT_EQ(calls[4].kind, K::Resume);
+  EXPECT_EQ(calls[5].kind, K::Stop);
+  for (const auto& c : calls) EXPECT_EQ(c.channel, calls[0].channel);
+  EXPECT_NE(calls[0].channel, 0);
+}
+
+TEST_F(MixerTest, SoundKeepsItsOwnCopyOfTheData) {
+  TAudioSample s = Mono({700});
+  TSound snd = LoadSound(s, 1);
+  s->samples[0] = 0;
+  s.reset();
+  PlaySound(snd);
+  snd.reset();  // the channel keeps the sound alive
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 700);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The sound loader is judged by sox: each file is made by sox from known 16-bit data, and sox's own
+// reading of the file (as raw 16-bit) is what the loader must return.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform.h"
+
+namespace {
+
+class SoundLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+    char tmpl[] = "/tmp/corvane_sound_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+  }
+
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+  // Raw little-endian 16-bit data, `channels` interleaved, a sweep that uses the whole range.
+  std::vector<int16_t> Source(int frames, int channels) const {
+    std::vector<int16_t> v;
+    for (int i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c)
+        v.push_back(static_cast<int16_t>(std::lround(32000.0 * std::sin(0.05 * i * (c + 1)) + 13 * c)));
+    return v;
+  }
+
+  void Run(const std::string& cmd) const { ASSERT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << cmd; }
+
+  // Makes `name` with sox from raw data; `options` are sox's output options.
+  void Make(const std::string& name, const std::vector<int16_t>& data, int channels, int hertz,
+            const std::string& options) const {
+    {
+      std::ofstream raw(Path("src.raw"), std::ios::binary);
+      raw.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() * 2));
+    }
+    Run("sox -D -t raw -r " + std::to_string(hertz) + " -e signed-integer -b 16 -L -c " +
+        std::to_string(channels) + " '" + Path("src.raw") + "' " + options + " '" + Path(name) + "'");
+  }
+
+  // What sox reads from the file, as 16-bit frames with the channel count `channels`.
+  std::vector<int16_t> SoxReads(const std::string& name, int channels) const {
+    Run("sox -D '" + Path(name) + "' -t raw -e signed-integer -b 16 -L -c " + std::to_string(channels) + " '" +
+        Path("judge.raw") + "'");
+    std::ifstream in(Path("judge.raw"), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string bytes = ss.str();
+    std::vector<int16_t> v(bytes.size() / 2);
+    std::memcpy(v.data(), bytes.data(), v.size() * 2);
+    return v;
+  }
+
+  static std::vector<int16_t> Data(const TAudioSample& s) {
+    return std::vector<int16_t>(s->samples, s->samples + static_cast<size_t>(s->length) * s->Channels());
+  }
+
+  std::string dir;
+};
+
+TEST_F(SoundLoaderTest, ReadsCommonLayoutsAsSoxDoes) {
+  struct Case {
+    const char* name;
+    int channels, hertz;
+    const char* options;
+    bool exact;  // holds the 16-bit source unchanged
+  } cases[] = {
+      {"m16.wav", 1, 44100, "-b 16", true},
+      {"s16.wav", 2, 22050, "-b 16", true},
+      {"m8.wav", 1, 11025, "-b 8", false},
+      {"m24.wav", 1, 48000, "-b 24", true},
+      {"s32.wav", 2, 44100, "-b 32", true},
+      {"f32.wav", 1, 44100, "-e floating-point -b 32", true},
+      {"m16.aiff", 1, 32000, "-b 16", true},
+      {"s16.aifc", 2, 44100, "-t aifc -b 16", true},
+      {"s24.flac", 2, 96000, "-b 24", true},
+      {"m16.flac", 1, 8000, "-b 16", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto src = Source(300, c.channels);
+    Make(c.name, src, c.channels, c.hertz, c.options);
+    TAudioSample s = LoadAudioSample(Path(c.name));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->length, 300);
+    EXPECT_EQ(s->hertz, c.hertz);
+    EXPECT_EQ(s->format, c.channels == 1 ? SF_MONO16LE : SF_STEREO16LE);
+    EXPECT_EQ(Data(s), SoxReads(c.name, c.channels));
+    if (c.exact) {
+      EXPECT_EQ(Data(s), src);
+    }
+  }
+}
+
+TEST_F(SoundLoaderTest, MoreThanTwoChannelsAreMixedDownToStereo) {
+  // Four channels: left = mean of channels 0 and 2, right = mean of 1 and 3.
+  std::vector<int16_t> quad;
+  for (int i = 0; i < 10; ++i) {
+    quad.push_back(static_cast<int16_t>(1000 * i));
+    quad.push_back(-2000);
+    quad.push_back(static_cast<int16_t>(3000));
+    quad.push_back(6000);
+  }
+  Make("quad.wav", quad, 4, 44100, "-b 16");
+  TAudioSample s = LoadAudioSample(Path("quad.wav"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->format, SF_STEREO16LE);
+  ASSERT_EQ(s->length, 10);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(s->samples[2 * i], (1000 * i + 3000) / 2) << i;
+    EXPECT_EQ(s->samples[2 * i + 1], 2000) << i;
+  }
+}
+
+TEST_F(SoundLoaderTest, ReadsOggVorbis) {
+  Make("m.ogg", Source(4410, 1), 1, 44100, "");
+  TAudioSample s = LoadAudioSample(Path("m.ogg"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->format, SF_MONO16LE);
+  EXPECT_EQ(s->hertz, 44100);
+  EXPECT_NEAR(s->length, 4410, 64);
+}
+
+TEST_F(SoundLoaderTest, StrangeFilesGiveNull) {
+  Make("good.wav", Source(100, 1), 1, 44100, "-b 16");
+  {
+    std::ofstream(Path("text.wav")) << "this is not a sound file at all, just text\n";
+    std::ofstream(Path("empty.wav"));
+  }
+  Run("head -c 30 '" + Path("good.wav") + "' > '" + Path("cut.wav") + "'");
+  Run("sox -n -r 44100 -c 1 -b 16 '" + Path("silent0.wav") + "' trim 0 0");
+  for (const char* name : {"missing.wav", "text.wav", "empty.wav", "cut.wav", "silent0.wav", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(LoadAudioSample(Path(name)));
+  }
+  EXPECT_FALSE(LoadAudioSample(""));
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform.h"
+
+namespace {
+
+class StreamsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/corvane_streams_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  int Entries() const {
+    TDir d = ReadDir(dir);
+    int n = 0;
+    while (!NextFile(d).empty()) ++n;
+    return n - 2;  // "." and ".."
+  }
+
+  std::string dir;
+};
+
+TEST_F(StreamsTest, ReadsLittleEndianAndStopsSafelyAtTheEnd) {
+  Put("f", std::string("\x01\x02\x03\x04\xfe\xff\x7f", 7));
+  TStream s = ReadStream(Path("f"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(StreamSize(s), 7);
+  EXPECT_EQ(ReadInt(s), 0x04030201);
+  EXPECT_EQ(ReadShort(s), 0xfffe);
+  EXPECT_EQ(StreamError(s), 0);
+  EXPECT_EQ(Eof(s), 0);
+  // One byte left: the int gets it and zeros beyond, and the error flag is set.
+  EXPECT_EQ(ReadInt(s), 0x7f);
+  EXPECT_EQ(StreamError(s), 1);
+  EXPECT_EQ(Eof(s), 1);
+  EXPECT_EQ(ReadByte(s), 0);
+  EXPECT_EQ(ReadShort(s), 0);
+  EXPECT_EQ(ReadString(s, 100), "");
+  EXPECT_EQ(ReadLine(s), "");
+
+  SeekStream(s, 5);
+  EXPECT_EQ(StreamPos(s), 5);
+  char buf[6] = {9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(ReadBytes(s, buf, 6), 2);
+  EXPECT_EQ(std::string(buf, 6), std::string("\xff\x7f\0\0\0\0", 6));
+  SeekStream(s, 0);
+  EXPECT_EQ(ReadString(s, 1000000), std::string("\x01\x02\x03\x04\xfe\xff\x7f", 7));
+  EXPECT_EQ(ReadInt(s), 0);
+  EXPECT_EQ(CloseStream(s), 1);
+  EXPECT_EQ(ReadByte(s), 0);  // closed: still safe
+
+  const TStream none;
+  EXPECT_EQ(ReadInt(none), 0);
+  EXPECT_EQ(WriteInt(none, 1), 0);
+  EXPECT_EQ(Eof(none), 1);
+  EXPECT_EQ(CloseStream(none), 0);
+}
+
+TEST_F(StreamsTest, ReadLineEndsAtLineFeedOrZeroAndDropsCarriageReturns) {
+  static const char kText[] = "[UIScreen]\r\nResolution=\"2\"\r\na\0b\nlast";
+  Put("f", std::string(kText, sizeof kText - 1));
+  TStream s = ReadStream(Path("f"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(ReadLine(s), "[UIScreen]");
+  EXPECT_EQ(ReadLine(s), "Resolution=\"2\"");
+  EXPECT_EQ(ReadLine(s), "a");
+  EXPECT_EQ(ReadLine(s), "b");
+  EXPECT_EQ(Eof(s), 0);
+  EXPECT_EQ(ReadLine(s), "last");
+  EXPECT_EQ(Eof(s), 1);
+  EXPECT_EQ(StreamError(s), 0);
+}
+
+TEST_F(StreamsTest, WritesLittleEndianValuesAndLines) {
+  TStream s = WriteStream(Path("out"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(WriteString(s, "RIFF"), 4);
+  EXPECT_EQ(WriteInt(s, -2), 4);
+  EXPECT_EQ(WriteShort(s, 0x1234), 2);
+  EXPECT_EQ(WriteByte(s, 0x1ff), 1);
+  EXPECT_EQ(WriteLine(s, "k=\"v\""), 7);
+  const char raw[3] = {0, 1, 2};
+  EXPECT_EQ(WriteBytes(s, raw, 3), 3);
+  EXPECT_EQ(StreamSize(s), 21);
+  EXPECT_EQ(CloseStream(s), 1);
+  EXPECT_EQ(CloseStream(s), 0);  // already closed
+  EXPECT_EQ(Get("out"), std::string("RIFF\xfe\xff\xff\xff\x34\x12\xff" "k=\"v\"\r\n\x00\x01\x02", 21));
+  EXPECT_EQ(Entries(), 1);  // no temporary file left behind
+}
+
+TEST_F(StreamsTest, BanksMoveBytesBetweenMemoryAndStreams) {
+  int16_t words[3] = {1, -1, 0x0203};
+  TBank view = CreateStaticBank(words, sizeof words);
+  EXPECT_EQ(BankSize(view), 6);
+  EXPECT_EQ(BankBuf(view), static_cast<void*>(words));
+  TStream w = WriteStream(Path("bank"));
+  EXPECT_EQ(WriteBank(view, w, 2, 100), 4);  // clamped to the bank
+  EXPECT_EQ(CloseStream(w), 1);
+  EXPECT_EQ(Get("bank"), std::string("\xff\xff\x03\x02", 4));
+
+  TBank b = CreateBank(8);
+  TStream r = ReadStream(Path("bank"));
+  EXPECT_EQ(ReadBank(b, r, 1, 7), 4);
+  const auto* p = static_cast<const uint8_t*>(BankBuf(b));
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 0xff);
+  EXPECT_EQ(p[4], 0x02);
+  EXPECT_EQ(p[5], 0);
+  EXPECT_EQ(ReadBank(b, r, 9, 1), 0);
+  EXPECT_FALSE(CreateBank(-1));
+}
+
+// A save that fails part-way (here the disk "fills up" through the file-size limit) must leave the
+// previous file exactly as it was and report the failure.
+TEST_F(StreamsTest, FailedSaveLeavesTheOldFileIntact) {
+  Put("voice.wav", "old contents");
+  chmod(Path("voice.wav").c_str(), 0640);
+
+  TStream s = WriteStream(Path("voice.wav"));
+  ASSERT_TRUE(s);
+  std::string big(64 * 1024, 'x');
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  WriteString(s, big);
+  const int closed = CloseStream(s);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(StreamError(s), 1);
+  EXPECT_EQ(Get("voice.wav"), "old contents");
+  EXPECT_EQ(Entries(), 1);
+
+  // A good save replaces it and keeps the file's permissions.
+  s = WriteStream(Path("voice.wav"));
+  WriteString(s, "new");
+  EXPECT_EQ(Get("voice.wav"), "old contents");  // nothing visible before the close
+  EXPECT_EQ(CloseStream(s), 1);
+  EXPECT_EQ(Get("voice.wav"), "new");
+  struct stat st;
+  ASSERT_EQ(stat(Path("voice.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(StreamsTest, ReadingFromAWriteStreamFailsTheSave) {
+  Put("ini", "keep");
+  TStream s = WriteStream(Path("ini"));
+  WriteString(s, "partial");
+  EXPECT_EQ(ReadByte(s), 0);
+  EXPECT_EQ(CloseStream(s), 0);
+  EXPECT_EQ(Get("ini"), "keep");
+}
+
+TEST_F(StreamsTest, StreamDroppedWithoutCloseStillSaves) {
+  {
+    TStream s = WriteStream(Path("f"));
+    WriteString(s, "abc");
+  }
+  EXPECT_EQ(Get("f"), "abc");
+}
+
+TEST_F(StreamsTest, SavingThroughALinkReplacesTheFileItNames) {
+  Put("real", "old");
+  ASSERT_EQ(symlink("real", Path("link").c_str()), 0);
+  TStream s = WriteStream(Path("link"));
+  WriteString(s, "new");
+  EXPECT_EQ(CloseStream(s), 1);
+  char target[64] = {};
+  EXPECT_GT(readlink(Path("link").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "real");
+  EXPECT_EQ(Get("real"), "new");
+}
+
+TEST_F(StreamsTest, WritesInPlaceWhereTheFolderIsClosed) {
+  ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
+  Put("ro/f", "old");
+  // Root ignores folder permissions, so the check runs in a child process as an ordinary user.
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(chown(dir.c_str(), user, user), 0);
+  ASSERT_EQ(chown(Path("ro").c_str(), user, user), 0);
+  ASSERT_EQ(chown(Path("ro/f").c_str(), user, user), 0);
+  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
+        TStream s = WriteStream(Path("ro/f"));
+        if (!s) std::_Exit(3);
+        WriteString(s, "new");
+        if (CloseStream(s) != 1) std::_Exit(4);
+        if (Get("ro/f") != "new") std::_Exit(5);
+        if (WriteStream(Path("ro/other"))) std::_Exit(6);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(Path("ro").c_str(), 0755);
+}
+
+TEST_F(StreamsTest, OpeningWhatIsNotAFileGivesNull) {
+  EXPECT_FALSE(ReadStream(Path("missing")));
+  EXPECT_FALSE(ReadStream(dir));
+  EXPECT_FALSE(WriteStream(dir));
+  EXPECT_FALSE(WriteStream(Path("no/such/folder/f")));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadStream(Path("fifo")));  // would block for ever if opened
+  EXPECT_FALSE(WriteStream(Path("fifo")));
+}
+
+}  // namespace
