@@ -50,29 +50,35 @@ int SampleCompute(int voice, int seg, int source, int sourceVoice) {
     return 0;
   }
 
+  // Integer sums are exact, so harmonics may be added in any order: each harmonic runs through the
+  // segment once, stepping its wave index by h modulo 127 instead of dividing per sample.
   const int* levels = SampleHarmonics[voice][seg];
   int64_t acc[128] = {};
-  if (!fromVoice) {
-    const int* wave = STSource[source];
-    for (int i = 0; i < 128; i++) {
-      int64_t sum = 0;
-      for (int h = 1; h <= 48; h++) sum += static_cast<int64_t>(wave[(h * i) % 127]) * levels[h];
-      acc[i] = sum;
+  if (source < 5) {
+    const int* wave = fromVoice ? nullptr : STSource[source];
+    int words[128];
+    if (fromVoice) {
+      for (int i = 0; i < 128; i++) words[i] = Word(src, seg * 128 + i);
+      wave = words;
     }
-  } else if (source == 4) {
-    const int base = seg * 128;
-    for (int i = 0; i < 128; i++) {
-      int64_t sum = 0;
-      for (int h = 1; h <= 48; h++) sum += static_cast<int64_t>(Word(src, base + (h * i) % 127)) * levels[h];
-      acc[i] = sum;
+    for (int h = 1; h <= 48; h++) {
+      const int64_t level = levels[h];
+      if (level == 0) continue;
+      int index = 0;
+      for (int i = 0; i < 128; i++) {
+        acc[i] += wave[index] * level;
+        index += h;
+        if (index >= 127) index -= 127;
+      }
     }
   } else {
-    // Harmonic fader h weights segment h - 1 of the source voice; segments past a short source
+    // Sources 5 and above: harmonic fader h weights segment h - 1 of the source voice; segments past a short source
     // voice's end add nothing.
     for (int h = 1; h <= 48; h++) {
+      const int64_t level = levels[h];
       const int base = (h - 1) * 128;
-      if (levels[h] == 0 || base + 127 >= sourceWords) continue;
-      for (int i = 0; i < 128; i++) acc[i] += static_cast<int64_t>(Word(src, base + i)) * levels[h];
+      if (level == 0 || base + 127 >= sourceWords) continue;
+      for (int i = 0; i < 128; i++) acc[i] += Word(src, base + i) * level;
     }
   }
 

@@ -20,6 +20,10 @@ void ResetSettings() {
   SampleMasterVolume = 0.7f;
   SampleOverrideFilename = "";
   SampleTempLoad = nullptr;
+  for (int v = 0; v < 8; v++) {
+    Sample[v] = nullptr;
+    AudioPtr[v] = nullptr;
+  }
 }
 
 class SampleSetupTest : public ::testing::Test {
