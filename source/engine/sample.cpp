@@ -124,7 +124,10 @@ int SampleSetup() {
 int SampleSet(const std::string& file, int voice) {
   if (voice < 0 || voice >= 8) return 0;
   std::fill(&SampleHarmonics[voice][0][0], &SampleHarmonics[voice][0][0] + 128 * 49, 0);
-  if (file.empty()) {
+  // A slot is never marked as holding a voice without a buffer, and its data address always
+  // follows its buffer.
+  AudioPtr[voice] = Sample[voice] ? Sample[voice]->samples : nullptr;
+  if (file.empty() || !Sample[voice]) {
     SampleOk[voice] = 0;
     SampleName[voice] = "";
     SampleFilename[voice] = "";

@@ -141,6 +141,8 @@ TEST_F(SampleSetupTest, OctaveStaysWithinZeroToSeven) {
 }
 
 TEST_F(SampleSetupTest, SetNamesASlotFromItsPathAndClearsItsLevels) {
+  SampleCurrentVoice = 2;
+  SampleCreate("Untitled", "Untitled", 6144);
   for (int s = 0; s < 128; s++)
     for (int h = 0; h < 49; h++) SampleHarmonics[2][s][h] = 200;
   SampleHarmonics[3][5][7] = 99;
@@ -159,8 +161,18 @@ TEST_F(SampleSetupTest, SetNamesASlotFromItsPathAndClearsItsLevels) {
   EXPECT_EQ(SampleFilename[2], "");
 }
 
+// A slot with no buffer is never marked as holding a voice.
+TEST_F(SampleSetupTest, SetWithoutABufferLeavesTheSlotEmpty) {
+  SampleSet("/tmp/Piano.wav", 6);
+  EXPECT_EQ(SampleOk[6], 0);
+  EXPECT_EQ(SampleName[6], "");
+  EXPECT_EQ(AudioPtr[6], nullptr);
+}
+
 // A name taken from a file's "RLND" chunk names that one voice only.
 TEST_F(SampleSetupTest, OverrideNameIsUsedOnce) {
+  SampleCurrentVoice = 1;
+  SampleCreate("Untitled", "Untitled", 6144);
   SampleOverrideFilename = "ROLAND";
   SampleSet("/tmp/x/Strings.wav", 1);
   EXPECT_EQ(SampleName[1], "ROLAND");
