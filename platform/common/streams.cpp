@@ -128,6 +128,8 @@ TStream WriteStream(const std::string& path) {
   const bool exists = stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return nullptr;
   if (exists && !S_ISREG(st.st_mode)) return nullptr;  // never write through to a pipe or device
+  // A write-protected file stays protected: replacing it through its folder would bypass that.
+  if (exists && access(target.c_str(), W_OK) != 0) return nullptr;
 
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -273,7 +275,7 @@ long long StreamPos(const TStream& s) {
 long long StreamSize(const TStream& s) {
   if (!s || !s->file) return 0;
   if (!s->writing) return s->size;
-  std::fflush(s->file);
+  if (std::fflush(s->file) != 0) s->error = true;
   struct stat st;
   if (fstat(fileno(s->file), &st) != 0) return 0;
   return static_cast<long long>(st.st_size);

@@ -17,14 +17,7 @@ void Callback(void*, Uint8* stream, int len) {
   audio::MixLocked(reinterpret_cast<int16_t*>(stream), frames);
 }
 
-}  // namespace
-
-namespace audio {
-
-void BackendOpenDevice() {
-  if (tried) return;
-  tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+SDL_AudioDeviceID OpenDevice() {
   SDL_AudioSpec want;
   SDL_AudioSpec have;
   std::memset(&want, 0, sizeof want);
@@ -34,12 +27,27 @@ void BackendOpenDevice() {
   want.samples = 512;  // about 12 ms: notes answer a key press without audible lag
   want.callback = Callback;
   // No changes allowed: SDL converts if the hardware wants something else, so the mixer's rate holds.
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+}  // namespace
+
+namespace audio {
+
+void BackendOpenDevice() {
+  if (tried) return;
+  tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    device = OpenDevice();
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  SDL_PauseAudioDevice(device, 0);
+  if (device == 0) {
+    // No usable output: SDL's silent driver still pulls the mix in real time, so notes end on time,
+    // loops keep their place and ChannelPlaying tells the truth.
+    if (SDL_AudioInit("dummy") != 0) return;
+    device = OpenDevice();
+  }
+  if (device != 0) SDL_PauseAudioDevice(device, 0);
 }
 
 void BackendRecord(Call, const TChannelObj&, float) {}

@@ -196,15 +196,19 @@ TEST_F(StreamsTest, SavingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(Get("real"), "new");
 }
 
-TEST_F(StreamsTest, WritesInPlaceWhereTheFolderIsClosed) {
+// Folder and file permissions: a closed folder is written in place, a write-protected file is refused.
+TEST_F(StreamsTest, PermissionsOfFolderAndFileAreHonoured) {
   ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
   Put("ro/f", "old");
+  Put("locked", "keep");
   // Root ignores folder permissions, so the check runs in a child process as an ordinary user.
   const uid_t user = geteuid() == 0 ? 65534 : geteuid();
   ASSERT_EQ(chown(dir.c_str(), user, user), 0);
   ASSERT_EQ(chown(Path("ro").c_str(), user, user), 0);
   ASSERT_EQ(chown(Path("ro/f").c_str(), user, user), 0);
+  ASSERT_EQ(chown(Path("locked").c_str(), user, user), 0);
   ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
@@ -214,6 +218,8 @@ TEST_F(StreamsTest, WritesInPlaceWhereTheFolderIsClosed) {
         if (CloseStream(s) != 1) std::_Exit(4);
         if (Get("ro/f") != "new") std::_Exit(5);
         if (WriteStream(Path("ro/other"))) std::_Exit(6);
+        if (WriteStream(Path("locked"))) std::_Exit(7);
+        if (Get("locked") != "keep") std::_Exit(8);
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
