@@ -20,12 +20,20 @@ struct TImageObj {
   std::string path;
   unsigned texture = 0;    // backend handle, 0 when not uploaded
   int textureWindow = -1;  // which window the handle belongs to
+  TImageObj() = default;
+  TImageObj(const TImageObj&) = delete;
+  TImageObj& operator=(const TImageObj&) = delete;
+  ~TImageObj();
 };
 
 namespace platform_internal {
 
 // Decodes a PNG file into 8-bit RGBA; false when the file is missing or not a readable PNG.
 bool DecodePNG(const std::string& path, TPixmapObj& out);
+
+// The backend frees an image's texture through this when the image goes (none in the headless backend).
+using TextureReleaser = void (*)(unsigned texture, int window);
+void SetTextureReleaser(TextureReleaser releaser);
 
 // Forgets every cached image and pixmap (headless reset).
 void ClearImageCache();

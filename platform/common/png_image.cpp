@@ -109,12 +109,22 @@ bool DecodePNG(const std::string& path, TPixmapObj& out) {
   return true;
 }
 
+namespace {
+TextureReleaser textureReleaser = nullptr;
+}
+
+void SetTextureReleaser(TextureReleaser releaser) { textureReleaser = releaser; }
+
 void ClearImageCache() {
   PixmapCache().clear();
   ImageCache().clear();
 }
 
 }  // namespace platform_internal
+
+TImageObj::~TImageObj() {
+  if (texture && platform_internal::textureReleaser) platform_internal::textureReleaser(texture, textureWindow);
+}
 
 TPixmap LoadPixmapPNG(const std::string& path) {
   long long mtimeNs = 0, size = 0;

@@ -1,1 +1,210 @@
-// placeholder
+// The SDL2/OpenGL window and the 2-D drawing API. Everything is drawn into a persistent off-screen
+// canvas; Flip copies it to the window without clearing it, so a frame can be drawn over the last.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/draw_state.h"
+#include "common/font.h"
+#include "common/image.h"
+#include "platform.h"
+#include "sdl_gl_render.h"
+#include "sdl_internal.h"
+
+namespace {
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  int width = 0, height = 0;
+  int serial = 0;  // tells textures of an earlier window from the current ones
+};
+
+Window win;
+
+gl_render::Color Current(bool withAlpha = true) {
+  const auto& s = platform_internal::Draw();
+  // Solid blending ignores alpha, as it would on a screen without blending.
+  bool blended = s.blend == 3 || s.blend == 4 || s.blend == 5;
+  int a = (withAlpha && blended) ? static_cast<int>(std::lround(s.alpha * 255.0f)) : 255;
+  return {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), static_cast<uint8_t>(a)};
+}
+
+int Blend() { return platform_internal::Draw().blend; }
+
+bool Drawing() { return win.context != nullptr; }
+
+// Pixel spans of an axis-parallel line, [lo, hi) along the line: both ends included when the last
+// pixel is wanted, only the start otherwise.
+void Span(float from, float to, int last, int& lo, int& hi) {
+  int a = static_cast<int>(std::floor(from)), b = static_cast<int>(std::floor(to));
+  if (a <= b) {
+    lo = a;
+    hi = b + (last ? 1 : 0);
+  } else {
+    lo = b + (last ? 0 : 1);
+    hi = a + 1;
+  }
+}
+
+// Images may go at any moment (even during exit), so their textures are freed at the next Flip.
+std::vector<unsigned> unusedTextures;
+
+void ReleaseTexture(unsigned texture, int window) {
+  if (window == win.serial && texture) unusedTextures.push_back(texture);
+}
+
+}  // namespace
+
+int Graphics(int width, int height, int, int, int) {
+  if (width <= 0 || height <= 0) return 0;
+  if (win.window) EndGraphics();
+  if (!sdl_backend::EnsureEvents()) return 0;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  win.window = SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!win.window) return 0;
+  win.context = SDL_GL_CreateContext(win.window);
+  if (!win.context) {
+    SDL_DestroyWindow(win.window);
+    win.window = nullptr;
+    return 0;
+  }
+  SDL_GL_MakeCurrent(win.window, win.context);
+  SDL_GL_SetSwapInterval(0);
+  if (!gl_render::Init(width, height)) {
+    SDL_GL_DeleteContext(win.context);
+    SDL_DestroyWindow(win.window);
+    win = Window{nullptr, nullptr, 0, 0, win.serial};
+    return 0;
+  }
+  win.width = width;
+  win.height = height;
+  ++win.serial;
+  platform_internal::SetTextureReleaser(ReleaseTexture);
+  sdl_backend::ResetInput();
+  Flip();
+  return 1;
+}
+
+void EndGraphics() {
+  if (!win.window) return;
+  gl_render::Shutdown();
+  unusedTextures.clear();  // they go with the context
+  SDL_GL_DeleteContext(win.context);
+  SDL_DestroyWindow(win.window);
+  win.window = nullptr;
+  win.context = nullptr;
+  win.width = win.height = 0;
+}
+
+int GraphicsWidth() { return win.width; }
+int GraphicsHeight() { return win.height; }
+
+void Flip(int) {
+  if (!Drawing()) return;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(win.window, &dw, &dh);
+  gl_render::Present(dw, dh);
+  SDL_GL_SwapWindow(win.window);
+  for (unsigned texture : unusedTextures) gl_render::DeleteTexture(texture);
+  unusedTextures.clear();
+}
+
+namespace sdl_backend {
+void Represent() { Flip(); }
+}  // namespace sdl_backend
+
+void Cls() {
+  if (!Drawing()) return;
+  const auto& s = platform_internal::Draw();
+  gl_render::Clear(s.clsR, s.clsG, s.clsB);
+}
+
+void DrawRect(float x, float y, float w, float h) {
+  if (!Drawing()) return;
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  gl_render::Rect(x, y, x + w, y + h, Current(), Blend());
+}
+
+void Plot(float x, float y) {
+  if (!Drawing()) return;
+  float px = std::floor(x), py = std::floor(y);
+  gl_render::Rect(px, py, px + 1, py + 1, Current(), Blend());
+}
+
+void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel) {
+  if (!Drawing()) return;
+  const float width = platform_internal::Draw().lineWidth;
+  const int thick = std::max(1, static_cast<int>(std::lround(width)));
+  const int before = (thick - 1) / 2;  // extra rows or columns above or left of the line
+  if (y1 == y2 || x1 == x2) {
+    // Axis-parallel lines are exact rectangles: the common case (outlines, grids) in one batch.
+    int lo = 0, hi = 0;
+    if (y1 == y2) {
+      Span(x1, x2, drawLastPixel, lo, hi);
+      if (hi <= lo) return;
+      float row = std::floor(y1) - before;
+      gl_render::Rect(static_cast<float>(lo), row, static_cast<float>(hi), row + thick, Current(), Blend());
+    } else {
+      Span(y1, y2, drawLastPixel, lo, hi);
+      if (hi <= lo) return;
+      float col = std::floor(x1) - before;
+      gl_render::Rect(col, static_cast<float>(lo), col + thick, static_cast<float>(hi), Current(), Blend());
+    }
+    return;
+  }
+  // Between pixel centres, GL's diamond-exit rule draws every pixel of the line but the last; a short
+  // stub leaving the last pixel's centre adds that one when it is wanted.
+  gl_render::Color c = Current();
+  gl_render::Line(x1 + 0.5f, y1 + 0.5f, x2 + 0.5f, y2 + 0.5f, width, c, Blend());
+  if (drawLastPixel) gl_render::Line(x2 + 0.5f, y2 + 0.5f, x2 + 1.1f, y2 + 0.5f, width, c, Blend());
+}
+
+void DrawText(const std::string& text, float x, float y) {
+  if (!Drawing()) return;
+  const auto& s = platform_internal::Draw();
+  const float cw = platform_internal::kFontAdvance * s.scaleX, ch = platform_internal::kFontLineHeight * s.scaleY;
+  gl_render::Color c = Current();
+  float gx = x;
+  for (unsigned char code : text) {
+    if (code != ' ') gl_render::Glyph(code, gx, y, gx + cw, y + ch, c, Blend());
+    gx += cw;
+  }
+}
+
+void DrawImageRect(const TImage& image, float x, float y, float w, float h, int) {
+  if (!Drawing() || !image || !image->pixmap) return;
+  if (image->texture == 0 || image->textureWindow != win.serial) {
+    const TPixmapObj& p = *image->pixmap;
+    image->texture = gl_render::UploadTexture(p.rgba.data(), p.width, p.height);
+    image->textureWindow = win.serial;
+  }
+  gl_render::Image(image->texture, x, y, x + w, y + h, Current(), Blend());
+}
+
+namespace platform_internal {
+
+void RawBegin(int mode) {
+  if (Drawing()) gl_render::RawBegin(mode, Blend());
+}
+void RawColor(signed char r, signed char g, signed char b, signed char a) { gl_render::RawColor(r, g, b, a); }
+void RawVertex(int x, int y) { gl_render::RawVertex(x, y); }
+void RawEnd() { gl_render::RawEnd(); }
+
+}  // namespace platform_internal

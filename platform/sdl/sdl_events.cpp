@@ -1,0 +1,157 @@
+// SDL events turned into the program's event ids, and the polled mouse and keyboard state.
+#include <SDL.h>
+
+#include "common/keymap.h"
+#include "common/timer_schedule.h"
+#include "platform.h"
+#include "sdl_internal.h"
+
+namespace {
+
+constexpr int kEventKeyUp = 514;     // ids the main loop ignores
+constexpr int kEventMouseUp = 1026;
+
+struct Input {
+  int currentId = 0, currentData = 0;
+  int mouseX = 0, mouseY = 0;
+  bool buttons[8] = {};
+  bool keys[256] = {};
+};
+
+Input in;
+
+// SDL numbers the right button 3 and the middle one 2; the program's numbering has them the other
+// way round (1 left, 2 right, 3 middle).
+int ButtonNumber(int sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return sdlButton;
+  }
+}
+
+void SetButton(int sdlButton, bool down) {
+  int b = ButtonNumber(sdlButton);
+  if (b > 0 && b < 8) in.buttons[b] = down;
+}
+
+bool NextIsMouseMove() {
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_MOUSEMOTION;
+}
+
+// The program's id for an SDL event (0: not one the program sees); updates the polled state.
+int Translate(const SDL_Event& e, int& data) {
+  data = 0;
+  if (e.type == sdl_backend::TickEventType()) {
+    auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e.user.data1));
+    return platform_internal::Timers().Running(generation) ? EVENT_TIMERTICK : 0;
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      return EVENT_APPTERMINATE;
+    case SDL_KEYDOWN: {
+      int vk = platform_internal::VirtualKeyFromSDL(e.key.keysym.sym, e.key.keysym.scancode);
+      if (vk <= 0 || vk > 255) return 0;
+      in.keys[vk] = true;
+      if (e.key.repeat) return 0;
+      data = vk;
+      return EVENT_KEYDOWN;
+    }
+    case SDL_KEYUP: {
+      int vk = platform_internal::VirtualKeyFromSDL(e.key.keysym.sym, e.key.keysym.scancode);
+      if (vk <= 0 || vk > 255) return 0;
+      in.keys[vk] = false;
+      data = vk;
+      return kEventKeyUp;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      in.mouseX = e.button.x;
+      in.mouseY = e.button.y;
+      SetButton(e.button.button, true);
+      data = ButtonNumber(e.button.button);
+      return EVENT_MOUSEDOWN;
+    case SDL_MOUSEBUTTONUP:
+      in.mouseX = e.button.x;
+      in.mouseY = e.button.y;
+      SetButton(e.button.button, false);
+      data = ButtonNumber(e.button.button);
+      return kEventMouseUp;
+    case SDL_MOUSEMOTION:
+      in.mouseX = e.motion.x;
+      in.mouseY = e.motion.y;
+      // Moves queued back to back collapse into the last: the position is polled anyway.
+      return NextIsMouseMove() ? 0 : EVENT_MOUSEMOVE;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_backend::Represent();
+      // Keys and buttons released while the window was not looking would otherwise stay held.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        for (bool& k : in.keys) k = false;
+        for (bool& b : in.buttons) b = false;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int MakeCurrent(int id, int data) {
+  in.currentId = id;
+  in.currentData = data;
+  return id;
+}
+
+}  // namespace
+
+namespace sdl_backend {
+
+bool EnsureEvents() {
+  if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
+  return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+}
+
+uint32_t TickEventType() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+void ResetInput() {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  in.mouseX = x;
+  in.mouseY = y;
+  for (bool& b : in.buttons) b = false;
+  for (bool& k : in.keys) k = false;
+}
+
+}  // namespace sdl_backend
+
+int WaitEvent() {
+  if (!sdl_backend::EnsureEvents()) return MakeCurrent(EVENT_APPTERMINATE, 0);
+  for (;;) {
+    SDL_Event e;
+    // The timeout only bounds how late a quit signal (SIGINT/SIGTERM) caught on another thread is
+    // noticed; the wait itself sleeps.
+    if (!SDL_WaitEventTimeout(&e, 500)) continue;
+    int data = 0;
+    if (int id = Translate(e, data)) return MakeCurrent(id, data);
+  }
+}
+
+int PollEvent() {
+  if (!sdl_backend::EnsureEvents()) return 0;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    int data = 0;
+    if (int id = Translate(e, data)) return MakeCurrent(id, data);
+  }
+  return 0;
+}
+
+int EventID() { return in.currentId; }
+int EventData() { return in.currentData; }
+int MouseX() { return in.mouseX; }
+int MouseY() { return in.mouseY; }
+int MouseDown(int button) { return (button > 0 && button < 8 && in.buttons[button]) ? 1 : 0; }
+int KeyDown(int key) { return (key > 0 && key < 256 && in.keys[key]) ? 1 : 0; }

@@ -1,0 +1,285 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "sdl_gl_render.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "common/font.h"
+
+namespace gl_render {
+
+namespace {
+
+// The glyph texture: 16 x 16 cells of 8 x 13 pixels, and a white block below them that solid
+// primitives sample, so rectangles, plots and text share one texture and one batch.
+constexpr int kAtlasW = 128, kAtlasH = 256;
+constexpr float kWhiteU = 4.0f / kAtlasW, kWhiteV = 244.0f / kAtlasH;
+
+struct Vertex {
+  float x, y, u, v;
+  Color c;
+};
+
+enum class Prim { Triangles, Lines };
+
+struct Batch {
+  Prim prim = Prim::Triangles;
+  unsigned texture = 0;
+  int blend = 1;
+  float lineWidth = 1.0f;
+  std::vector<Vertex> vertices;
+};
+
+struct Canvas {
+  int width = 0, height = 0;
+  GLuint fbo = 0, colour = 0, atlas = 0;
+  Batch batch;
+  bool inRaw = false;
+};
+
+Canvas cv;
+
+void ApplyBlend(int mode) {
+  switch (mode) {
+    case 3:  // alpha
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case 4:  // light
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case 5:  // shade
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    default:  // solid and mask: transparent texels (glyph background) are still cut away
+      glDisable(GL_BLEND);
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GEQUAL, 0.5f);
+      break;
+  }
+}
+
+Batch& Use(Prim prim, unsigned texture, int blend, float lineWidth) {
+  Batch& b = cv.batch;
+  if (!b.vertices.empty() &&
+      (b.prim != prim || b.texture != texture || b.blend != blend || (prim == Prim::Lines && b.lineWidth != lineWidth)))
+    Flush();
+  b.prim = prim;
+  b.texture = texture;
+  b.blend = blend;
+  b.lineWidth = lineWidth;
+  return b;
+}
+
+void Quad(Batch& b, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c) {
+  Vertex a{x0, y0, u0, v0, c}, bb{x1, y0, u1, v0, c}, cc{x1, y1, u1, v1, c}, d{x0, y1, u0, v1, c};
+  b.vertices.insert(b.vertices.end(), {a, bb, cc, a, cc, d});
+}
+
+GLuint MakeAtlas() {
+  std::vector<uint8_t> pixels(kAtlasW * kAtlasH * 4, 0);
+  auto set = [&](int x, int y) {
+    uint8_t* p = &pixels[(static_cast<size_t>(y) * kAtlasW + x) * 4];
+    p[0] = p[1] = p[2] = p[3] = 255;
+  };
+  // Every texel is white; only alpha carries the glyph, so colour and tint come from the vertices.
+  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+  for (int code = 0; code < platform_internal::kFontGlyphs; ++code) {
+    int cx = (code % 16) * platform_internal::kFontAdvance, cy = (code / 16) * platform_internal::kFontLineHeight;
+    for (int row = 0; row < platform_internal::kFontLineHeight; ++row) {
+      uint8_t bits = platform_internal::kFontBitmap[code][row];
+      for (int col = 0; col < 8; ++col)
+        if (bits & (0x80 >> col)) set(cx + col, cy + row);
+    }
+  }
+  for (int y = 240; y < 248; ++y)
+    for (int x = 0; x < 8; ++x) set(x, y);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasW, kAtlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return tex;
+}
+
+}  // namespace
+
+bool Init(int width, int height) {
+  cv = Canvas();
+  cv.width = width;
+  cv.height = height;
+
+  glGenTextures(1, &cv.colour);
+  glBindTexture(GL_TEXTURE_2D, cv.colour);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &cv.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cv.colour, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Shutdown();
+    return false;
+  }
+  cv.atlas = MakeAtlas();
+
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, width, height, 0.0, -1.0, 1.0);  // window pixels, y down
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DITHER);
+  glDisable(GL_LINE_SMOOTH);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  Clear(0, 0, 0);
+  return true;
+}
+
+void Shutdown() {
+  cv.batch.vertices.clear();
+  if (cv.atlas) glDeleteTextures(1, &cv.atlas);
+  if (cv.fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &cv.fbo);
+  }
+  if (cv.colour) glDeleteTextures(1, &cv.colour);
+  cv = Canvas();
+}
+
+void Rect(float x0, float y0, float x1, float y1, Color c, int blend) {
+  Batch& b = Use(Prim::Triangles, cv.atlas, blend, 1.0f);
+  Quad(b, x0, y0, x1, y1, kWhiteU, kWhiteV, kWhiteU, kWhiteV, c);
+}
+
+void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend) {
+  Batch& b = Use(Prim::Lines, cv.atlas, blend, width);
+  b.vertices.push_back({x0, y0, kWhiteU, kWhiteV, c});
+  b.vertices.push_back({x1, y1, kWhiteU, kWhiteV, c});
+}
+
+void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend) {
+  code &= 0xFF;
+  const float u0 = static_cast<float>((code % 16) * platform_internal::kFontAdvance) / kAtlasW;
+  const float v0 = static_cast<float>((code / 16) * platform_internal::kFontLineHeight) / kAtlasH;
+  const float u1 = u0 + static_cast<float>(platform_internal::kFontAdvance) / kAtlasW;
+  const float v1 = v0 + static_cast<float>(platform_internal::kFontLineHeight) / kAtlasH;
+  Batch& b = Use(Prim::Triangles, cv.atlas, blend, 1.0f);
+  Quad(b, x0, y0, x1, y1, u0, v0, u1, v1, c);
+}
+
+void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, int blend) {
+  Batch& b = Use(Prim::Triangles, texture, blend, 1.0f);
+  Quad(b, x0, y0, x1, y1, 0.0f, 0.0f, 1.0f, 1.0f, c);
+}
+
+unsigned UploadTexture(const uint8_t* rgba, int width, int height) {
+  Flush();
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return tex;
+}
+
+void DeleteTexture(unsigned texture) {
+  Flush();
+  GLuint tex = texture;
+  glDeleteTextures(1, &tex);
+}
+
+void Flush() {
+  Batch& b = cv.batch;
+  if (b.vertices.empty() || !cv.fbo) {
+    b.vertices.clear();
+    return;
+  }
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, b.texture);
+  ApplyBlend(b.blend);
+  const Vertex* v = b.vertices.data();
+  glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->c);
+  if (b.prim == Prim::Lines) {
+    glLineWidth(b.lineWidth);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(b.vertices.size()));
+  } else {
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+  }
+  b.vertices.clear();
+}
+
+void Clear(int r, int g, int b) {
+  Flush();
+  if (!cv.fbo) return;
+  glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Present(int drawableWidth, int drawableHeight) {
+  Flush();
+  if (!cv.fbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, cv.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, cv.width, cv.height, 0, drawableHeight - cv.height, cv.width, drawableHeight,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  (void)drawableWidth;
+  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
+}
+
+// Raw triangles carry their own colours (glColor4b maps signed bytes to -1..1, clamped at 0) and
+// are drawn untextured with the blend the program has set.
+void RawBegin(int mode, int blend) {
+  Flush();
+  if (!cv.fbo) return;
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisable(GL_TEXTURE_2D);
+  ApplyBlend(blend);
+  glDisable(GL_ALPHA_TEST);
+  cv.inRaw = true;
+  glBegin(static_cast<GLenum>(mode));
+}
+
+void RawColor(signed char r, signed char g, signed char b, signed char a) {
+  if (cv.inRaw) glColor4b(r, g, b, a);
+}
+
+void RawVertex(int x, int y) {
+  if (cv.inRaw) glVertex2i(x, y);
+}
+
+void RawEnd() {
+  if (!cv.inRaw) return;
+  glEnd();
+  cv.inRaw = false;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+}
+
+}  // namespace gl_render

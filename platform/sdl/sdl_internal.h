@@ -1,0 +1,19 @@
+// What the SDL backend files share.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace sdl_backend {
+
+// Starts SDL's event queue once; ticks and window events need it.
+bool EnsureEvents();
+// The SDL event type that carries timer ticks (the timer's generation in data1).
+uint32_t TickEventType();
+// Shows the canvas again (after the window was uncovered).
+void Represent();
+// Called when a window opens: the polled input starts from the real pointer.
+void ResetInput();
+
+}  // namespace sdl_backend
