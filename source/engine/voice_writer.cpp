@@ -1,0 +1,106 @@
+// Writing the current voice as a RIFF WAVE file, plain or as "Roland .Wav" with its "RLND" chunk.
+//
+// The platform's write stream replaces the target only when every write and the close succeeded, so
+// a full disk or a read-only folder leaves an existing file as it was and the writer reports 0.
+#include <climits>
+#include <cstdint>
+
+#include "engine/sample.h"
+#include "engine/voice_files.h"
+
+namespace {
+
+struct VoiceLayout {
+  int channels = 0;
+  long long frames = 0;
+  long long dataBytes = 0;
+  int hertz = 0;
+};
+
+// The current voice as the writers see it: a 16-bit mono or stereo buffer. Anything else (an empty
+// slot, 8-bit data) is not written.
+bool CurrentVoiceLayout(VoiceLayout& out, long long headerBytes) {
+  const int v = SampleCurrentVoice;
+  if (v < 0 || v >= 8 || SampleOk[v] == 0) return false;
+  const TAudioSample& voice = Sample[v];
+  if (!voice || !voice->samples || voice->length <= 0) return false;
+  if (voice->format != SF_MONO16LE && voice->format != SF_STEREO16LE) return false;
+  out.channels = voice->Channels();
+  out.frames = voice->length;
+  out.dataBytes = out.frames * out.channels * 2;
+  out.hertz = voice->hertz;
+  // The RIFF size field and the bank both count bytes in 32 bits.
+  return out.dataBytes + headerBytes <= INT_MAX;
+}
+
+void WriteFmtChunk(const TStream& s, const VoiceLayout& layout) {
+  const int blockAlign = layout.channels * 2;
+  WriteString(s, "WAVE");
+  WriteString(s, "fmt ");
+  WriteInt(s, 16);
+  WriteShort(s, 1);  // PCM
+  WriteShort(s, layout.channels);
+  WriteInt(s, layout.hertz);
+  WriteInt(s, layout.hertz * blockAlign);
+  WriteShort(s, blockAlign);
+  WriteShort(s, 16);
+}
+
+void WriteZeros(const TStream& s, int count) {
+  for (int i = 0; i < count; i++) WriteByte(s, 0);
+}
+
+// The 620-byte payload of the "RLND" chunk: tag, voice name, the voice length twice and the constant
+// fields that go with them.
+void WriteRlndPayload(const TStream& s, const std::string& name, long long frames) {
+  const std::string field = (name + std::string(17, ' ')).substr(0, 16);
+  const int lengthField = static_cast<int>(static_cast<uint32_t>(frames) << 8);
+  WriteString(s, "roifxvmc");
+  WriteZeros(s, 3);
+  WriteString(s, field);
+  WriteInt(s, 0);
+  WriteInt(s, 0);
+  WriteInt(s, lengthField);
+  WriteInt(s, lengthField);
+  WriteByte(s, 14);
+  WriteZeros(s, 140);
+  WriteZeros(s, 5);
+  WriteByte(s, 60);
+  WriteByte(s, 0);
+  WriteInt(s, 0);
+  WriteShort(s, 120);
+  WriteZeros(s, 423);
+}
+
+int SaveVoice(const std::string& file, bool roland) {
+  VoiceLayout layout;
+  const long long headerBytes = roland ? SampleRolandHeaderBytes : SampleWavHeaderBytes;
+  if (!CurrentVoiceLayout(layout, headerBytes)) return 0;
+  const int dataBytes = static_cast<int>(layout.dataBytes);
+  TBank bank = CreateStaticBank(Sample[SampleCurrentVoice]->samples, dataBytes);
+  if (!bank) return 0;
+
+  TStream s = WriteStream(file);
+  if (!s) return 0;
+  WriteString(s, "RIFF");
+  WriteInt(s, static_cast<int>(layout.dataBytes + headerBytes - 8));
+  WriteFmtChunk(s, layout);
+  if (roland) {
+    WriteString(s, "RLND");
+    WriteInt(s, SampleRlndPayloadBytes);
+    WriteRlndPayload(s, SampleName[SampleCurrentVoice], layout.frames);
+  }
+  WriteString(s, "data");
+  WriteInt(s, dataBytes);
+  // Writes fail silently into the stream's error flag; the close tells whether the file is complete.
+  bool ok = WriteBank(bank, s, 0, dataBytes) == dataBytes;
+  ok = StreamError(s) == 0 && ok;
+  ok = CloseStream(s) == 1 && ok;
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int SampleSaveWav(const std::string& file) { return SaveVoice(file, false); }
+
+int SampleSaveRolandWav(const std::string& file) { return SaveVoice(file, true); }

@@ -1,0 +1,328 @@
+// Reading voices from WAV and AIFF/AIFC files: files made by sox and libsndfile against what those
+// tools report, hand-made layouts for the cases they do not write, the "RLND" voice name, and the
+// dispatch by extension.
+#include <sndfile.h>
+
+#include "voice_test_files.h"
+
+using namespace voicetest;
+
+namespace {
+
+class VoiceReader : public ::testing::Test {
+ protected:
+  void SetUp() override { FreshEngine(); }
+  ScratchDir dir;
+};
+
+// ---- files made by sox -------------------------------------------------------------------------------
+
+struct SoxCase {
+  const char* file;
+  const char* format;  // sox output options
+  bool ownReaderTakesIt;  // 8/16-bit PCM, 1 or 2 channels: the program's own reader loads it
+};
+
+const SoxCase kSoxCases[] = {
+    {"mono16_22050.wav", "-r 22050 -c 1 -b 16", true},
+    {"mono16_44100.wav", "-r 44100 -c 1 -b 16", true},
+    {"stereo16_44100.wav", "-r 44100 -c 2 -b 16", true},
+    {"mono8_22050.wav", "-r 22050 -c 1 -b 8", true},
+    {"stereo8_44100.wav", "-r 44100 -c 2 -b 8", true},
+    {"mono24_48000.wav", "-r 48000 -c 1 -b 24", false},
+    {"mono16.aif", "-r 44100 -c 1 -b 16 -t aiff", true},
+    {"stereo16_22050.aif", "-r 22050 -c 2 -b 16 -t aiff", true},
+    {"aifc_none.aif", "-r 44100 -c 1 -b 16 -t aifc", true},
+};
+
+void ExpectSamplesNear(const std::vector<int16_t>& got, const std::vector<int16_t>& want, int tolerance,
+                       size_t count) {
+  ASSERT_GE(got.size(), count);
+  ASSERT_GE(want.size(), count);
+  for (size_t i = 0; i < count; i++) ASSERT_NEAR(got[i], want[i], tolerance) << "sample " << i;
+}
+
+TEST_F(VoiceReader, LoadsWhatSoxWrote) {
+  if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
+  for (const SoxCase& c : kSoxCases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir / c.file;
+    ASSERT_TRUE(RunQuiet(std::string("sox -n ") + c.format + " '" + path + "' synth 0.05 sine 300 sine 700 gain -3"));
+    SoxInfo sox = SoxRead(path, dir.path());
+    ASSERT_GT(sox.frames, 0);
+    const bool aif = ExtractExt(path) == "aif";
+
+    // As a voice: WAV through the platform loader (the file's own rate), AIFF through the own reader.
+    FreshEngine();
+    SampleLoad(path);
+    ASSERT_EQ(SampleOk[0], 1);
+    ASSERT_TRUE(SlotConsistent(0));
+    EXPECT_EQ(Sample[0]->length, sox.frames);
+    EXPECT_EQ(Sample[0]->Channels(), sox.channels);
+    EXPECT_EQ(Sample[0]->hertz, aif ? 44100 : sox.rate);
+    EXPECT_EQ(SampleName[0], StripExt(c.file));
+    ExpectSamplesNear(VoiceSamples(Sample[0]), sox.samples, /*24-bit rounding*/ 1, 64);
+
+    // As a preview through the own reader: always played at 44100 Hz.
+    FreshEngine();
+    if (aif)
+      SampleLoadAif(path, 1, 1);
+    else
+      SampleLoadWav(path, 1, 1);
+    EXPECT_EQ(SampleOk[0], 0) << "a preview changes no voice slot";
+    if (!c.ownReaderTakesIt) {
+      EXPECT_EQ(SampleTempLoad, nullptr);
+      continue;
+    }
+    ASSERT_NE(SampleTempLoad, nullptr);
+    EXPECT_EQ(SampleTempLoad->length, sox.frames);
+    EXPECT_EQ(SampleTempLoad->Channels(), sox.channels);
+    EXPECT_EQ(SampleTempLoad->hertz, 44100);
+    ExpectSamplesNear(VoiceSamples(SampleTempLoad), sox.samples, 0, static_cast<size_t>(sox.frames * sox.channels));
+  }
+}
+
+// libsndfile writes little-endian AIFC ("sowt"), which sox cannot.
+TEST_F(VoiceReader, LoadsLittleEndianAifcWrittenByLibsndfile) {
+  const std::string path = dir / "sowt.aif";
+  SF_INFO info{};
+  info.samplerate = 32000;
+  info.channels = 2;
+  info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  std::vector<short> frames;
+  for (int i = 0; i < 300; i++) {
+    frames.push_back(static_cast<short>(i * 101 - 15000));
+    frames.push_back(static_cast<short>(-i * 37 + 0x1234));
+  }
+  ASSERT_EQ(sf_writef_short(f, frames.data(), 300), 300);
+  sf_close(f);
+  std::vector<uint8_t> bytes = ReadBytesFrom(path);
+  ASSERT_NE(std::search(bytes.begin(), bytes.end(), std::begin("sowt"), std::end("sowt") - 1), bytes.end());
+
+  SampleLoad(path);
+  ASSERT_EQ(SampleOk[0], 1);
+  EXPECT_EQ(Sample[0]->length, 300);
+  EXPECT_EQ(Sample[0]->Channels(), 2);
+  EXPECT_EQ(VoiceSamples(Sample[0]), std::vector<int16_t>(frames.begin(), frames.end()));
+}
+
+// ---- hand-made layouts ---------------------------------------------------------------------------------
+
+TEST_F(VoiceReader, WavWithListChunkAndLongFmtLoadsItsData) {
+  // An 18-byte "fmt " (2-byte extension) and a LIST chunk between "fmt " and "data".
+  Bytes list;
+  list.str("INFOISFT").le32(6).str("tool\0\0");
+  Bytes file = Riff({FmtChunk(1, 22050, 16, 1, 2), RawChunk("LIST", list), DataChunk({100, -200, 300, 32767})});
+  const std::string path = dir / "list.wav";
+  WriteBytesTo(path, file.b);
+
+  SampleLoadWav(path, 1, 1);
+  ASSERT_NE(SampleTempLoad, nullptr);
+  EXPECT_EQ(VoiceSamples(SampleTempLoad), (std::vector<int16_t>{100, -200, 300, 32767}));
+  EXPECT_EQ(SampleTempLoad->hertz, 44100);
+  EXPECT_EQ(SampleLastLoadedFile, path);
+}
+
+TEST_F(VoiceReader, EightBitWavIsWidenedToSixteenBits) {
+  Bytes data;
+  data.str("data").le32(4).u8(0x80).u8(0xFF).u8(0x00).u8(0x81);
+  const std::string path = dir / "eight.wav";
+  WriteBytesTo(path, Riff({FmtChunk(1, 8000, 8), data}).b);
+  SampleLoadWav(path, 1, 1);
+  ASSERT_NE(SampleTempLoad, nullptr);
+  EXPECT_EQ(VoiceSamples(SampleTempLoad), (std::vector<int16_t>{0, 32512, -32768, 256}));
+}
+
+std::vector<uint8_t> BigEndianWords(const std::vector<int16_t>& words) {
+  Bytes b;
+  for (int16_t w : words) b.be16(static_cast<uint16_t>(w));
+  return b.b;
+}
+std::vector<uint8_t> LittleEndianWords(const std::vector<int16_t>& words) {
+  Bytes b;
+  for (int16_t w : words) b.le16(static_cast<uint16_t>(w));
+  return b.b;
+}
+
+TEST_F(VoiceReader, AiffStereoThousandFramesIsByteSwapped) {
+  std::vector<int16_t> words;
+  for (int i = 0; i < 2000; i++) words.push_back(static_cast<int16_t>(i * 31 - 30000));
+  const std::string path = dir / "stereo.aif";
+  WriteBytesTo(path, Form("AIFF", {CommChunk(2, 1000, 16), SsndChunk(BigEndianWords(words))}).b);
+
+  SampleLoad(path);
+  ASSERT_EQ(SampleOk[0], 1);
+  ASSERT_TRUE(SlotConsistent(0));
+  EXPECT_EQ(Sample[0]->length, 1000);
+  EXPECT_EQ(Sample[0]->format, SF_STEREO16LE);
+  EXPECT_EQ(Sample[0]->hertz, 44100);
+  EXPECT_EQ(VoiceSamples(Sample[0]), words);
+  EXPECT_EQ(SampleName[0], "stereo");
+}
+
+struct AiffCase {
+  const char* name;
+  std::vector<uint8_t> file;
+  std::vector<int16_t> expected;  // empty: nothing loaded
+};
+
+TEST_F(VoiceReader, AiffLayouts) {
+  const std::vector<int16_t> w = {0x1234, -2, 7, 32767, -32768};
+  const std::vector<int16_t> none;
+  const AiffCase cases[] = {
+      {"ssnd of 8 + 2n bytes yields n samples", Form("AIFF", {CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w))}).b,
+       w},
+      {"ssnd data offset is honoured", Form("AIFF", {CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w), 6)}).b, w},
+      {"fewer frames in COMM than data", Form("AIFF", {CommChunk(1, 3, 16), SsndChunk(BigEndianWords(w))}).b,
+       {0x1234, -2, 7}},
+      {"AIFC NONE is big-endian",
+       Form("AIFC", {IffChunk("FVER", Bytes().be32(0xA2805140)), CommChunk(1, 5, 16, "NONE"),
+                     SsndChunk(BigEndianWords(w))}).b,
+       w},
+      {"AIFC twos is big-endian",
+       Form("AIFC", {CommChunk(1, 5, 16, "twos"), SsndChunk(BigEndianWords(w))}).b, w},
+      {"AIFC sowt is little-endian",
+       Form("AIFC", {CommChunk(1, 5, 16, "sowt"), SsndChunk(LittleEndianWords(w))}).b, w},
+      {"AIFC with another compression is not read",
+       Form("AIFC", {CommChunk(1, 5, 16, "ima4"), SsndChunk(BigEndianWords(w))}).b, none},
+      {"8-bit AIFF is not read", Form("AIFF", {CommChunk(1, 10, 8), SsndChunk(BigEndianWords(w))}).b, none},
+      {"three channels are not read", Form("AIFF", {CommChunk(3, 1, 16), SsndChunk(BigEndianWords(w))}).b, none},
+      {"SSND before COMM is not read", Form("AIFF", {SsndChunk(BigEndianWords(w)), CommChunk(1, 5, 16)}).b, none},
+      {"MARK and INST are passed",
+       Form("AIFF", {IffChunk("MARK", Bytes().be16(0)), CommChunk(1, 5, 16), IffChunk("INST", Bytes().zeros(20)),
+                     SsndChunk(BigEndianWords(w))}).b,
+       w},
+      {"odd chunk is followed by its pad byte",
+       Form("AIFF", {IffChunk("ANNO", Bytes().str("odd")), CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w))}).b,
+       w},
+      {"not a FORM file", Bytes().str("RIFF").be32(4).str("AIFF").b, none},
+  };
+  for (const AiffCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEngine();
+    const std::string path = dir / "case.aif";
+    WriteBytesTo(path, c.file);
+    SampleLoadAif(path, 1, 1);
+    if (c.expected.empty()) {
+      EXPECT_EQ(SampleTempLoad, nullptr);
+    } else {
+      EXPECT_EQ(VoiceSamples(SampleTempLoad), c.expected);
+    }
+    EXPECT_EQ(SampleLastLoadedFile, path);
+
+    FreshEngine();
+    SampleLoad(path);
+    EXPECT_EQ(SampleOk[0], c.expected.empty() ? 0 : 1);
+    EXPECT_TRUE(SlotConsistent(0));
+  }
+}
+
+TEST_F(VoiceReader, AiffChunkSizesAreFullThirtyTwoBitValues) {
+  // A chunk of 16 MiB + 4 bytes runs past the end of this small file: the walk ends there. Read modulo
+  // 16 MiB the size would be 4 and the SSND behind it would be taken.
+  Bytes junk;
+  junk.str("JUNK").be32(0x01000004).zeros(4);
+  const std::vector<int16_t> w = {1, 2, 3};
+  const std::string path = dir / "big.aif";
+  WriteBytesTo(path, Form("AIFF", {CommChunk(1, 3, 16), junk, SsndChunk(BigEndianWords(w))}).b);
+  SampleLoadAif(path, 1, 1);
+  EXPECT_EQ(SampleTempLoad, nullptr);
+
+  Bytes b;
+  b.be32(0x81020304).be16(0xFFFE);
+  const std::string numbers = dir / "numbers.bin";
+  WriteBytesTo(numbers, b.b);
+  TStream s = ReadFile(numbers);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(SampleReadLong(s), 0x81020304LL);
+  EXPECT_EQ(SampleReadShort(s), 0xFFFE);
+  CloseFile(s);
+}
+
+// ---- the "RLND" voice name -----------------------------------------------------------------------------
+
+TEST_F(VoiceReader, RolandWavGivesItsVoiceNameOnceAndOnlyToItsVoice) {
+  MakeRampVoice(6144, "Bass");
+  const std::string path = dir / "Some File.WAV";  // upper-case extension is still "wav"
+  ASSERT_EQ(SampleSaveRolandWav(path), 1);
+  const std::vector<int16_t> written = VoiceSamples(Sample[0]);
+
+  // A preview reads the data but names nothing.
+  FreshEngine();
+  SampleLoadWav(path, 1, 1);
+  ASSERT_NE(SampleTempLoad, nullptr);
+  EXPECT_EQ(VoiceSamples(SampleTempLoad), written);
+  EXPECT_EQ(SampleOverrideFilename, "");
+
+  // As a voice through the dispatch: the own reader for the name, the platform loader for the data.
+  SampleCurrentVoice = 3;
+  SampleLoad(path);
+  ASSERT_EQ(SampleOk[3], 1);
+  EXPECT_EQ(SampleName[3], "Bass");
+  EXPECT_EQ(SampleFilename[3], path);
+  EXPECT_EQ(VoiceSamples(Sample[3]), written);
+  EXPECT_EQ(SampleOverrideFilename, "");
+
+  // The next voice gets its own name.
+  SampleCurrentVoice = 4;
+  SampleCreate("Untitled", "Untitled", 6144);
+  EXPECT_EQ(SampleName[4], "Untitled");
+
+  // The own reader alone names the voice too.
+  SampleCurrentVoice = 5;
+  SampleLoadWav(path, 0, 0);
+  EXPECT_EQ(SampleName[5], "Bass");
+  EXPECT_EQ(SampleOverrideFilename, "");
+}
+
+TEST_F(VoiceReader, RlndNameAfterTheDataStillNamesTheVoice) {
+  Bytes payload;
+  payload.str("roifxvmc").zeros(3).str("Lead Synth      ").zeros(620 - 27);
+  const std::string path = dir / "late.wav";
+  WriteBytesTo(path, Riff({FmtChunk(1, 44100, 16), DataChunk({5, 6, 7, 8}), RawChunk("RLND", payload)}).b);
+  SampleLoad(path);
+  ASSERT_EQ(SampleOk[0], 1);
+  EXPECT_EQ(SampleName[0], "Lead Synth");
+  EXPECT_EQ(SampleOverrideFilename, "");
+}
+
+// ---- the dispatch and failed loads --------------------------------------------------------------------
+
+TEST_F(VoiceReader, FailedLoadsLeaveTheSlotEmptyAndTheProgramRunning) {
+  // Not a sound file under a sound file's name, and files that are not there at all.
+  const std::string junk = dir / "junk.wav";
+  WriteBytesTo(junk, std::vector<uint8_t>(100, 'x'));
+  for (const std::string& path : {junk, dir / "missing.wav", dir / "missing.aif", dir / "missing.vcd",
+                                  dir / "missing.ogg", dir / "missing"}) {
+    SCOPED_TRACE(path);
+    FreshEngine();
+    MakeRampVoice(256, "Old");
+    SampleLoad(path);
+    EXPECT_EQ(SampleOk[0], 0);
+    EXPECT_EQ(Sample[0], nullptr);
+    EXPECT_TRUE(SlotConsistent(0));
+  }
+  FreshEngine();
+  SampleTempLoad = CreateAudioSample(10, 44100, SF_MONO16LE);
+  SampleLoadWav(dir / "missing.wav", 1, 1);
+  EXPECT_EQ(SampleTempLoad, nullptr) << "a preview that finds nothing sounds nothing";
+  SampleTempLoad = CreateAudioSample(10, 44100, SF_MONO16LE);
+  SampleLoadAif(junk, 1, 1);
+  EXPECT_EQ(SampleTempLoad, nullptr);
+}
+
+TEST_F(VoiceReader, OtherExtensionsGoToThePlatformLoader) {
+  if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
+  const std::string path = dir / "tone.flac";
+  ASSERT_TRUE(RunQuiet("sox -n -r 32000 -c 1 -b 16 '" + path + "' synth 0.02 sine 440"));
+  SampleLoad(path);
+  ASSERT_EQ(SampleOk[0], 1);
+  EXPECT_EQ(Sample[0]->length, 640);
+  EXPECT_EQ(Sample[0]->hertz, 32000);
+  EXPECT_EQ(SampleName[0], "tone");
+  EXPECT_EQ(SampleLastLoadedFile, path);
+}
+
+}  // namespace
