@@ -46,6 +46,10 @@ std::map<std::string, std::shared_ptr<TImageObj>>& ImageCache() {
   return cache;
 }
 
+// A broken file is an ordinary outcome (the caller gets Null); libpng must not print about it.
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool DecodePNG(const std::string& path, TPixmapObj& out) {
@@ -56,7 +60,7 @@ bool DecodePNG(const std::string& path, TPixmapObj& out) {
   unsigned char sig[8];
   if (fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
 
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
