@@ -1,0 +1,111 @@
+#include "screen/graphics.h"
+
+#include <climits>
+#include <cmath>
+
+int UITrunc(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+int UIDrawBox(int x, int y, int w, int h) {
+  DrawLine(x, y, x + w, y, 1);
+  DrawLine(x + w, y, x + w, y + h, 1);
+  DrawLine(x + w, y + h, x, y + h, 1);
+  DrawLine(x, y + h, x, y, 1);
+  return 0;
+}
+
+int UIDrawBoxHilight(int x, int y, int w, int h) {
+  SetColor(255, 255, 255);
+  DrawLine(x, y, x + w, y);
+  DrawLine(x, y + h, x, y);
+  SetColor(0, 0, 0);
+  DrawLine(x + w, y, x + w, y + h);
+  DrawLine(x + w, y + h, x, y + h);
+  return 0;
+}
+
+int UIDrawBoxLolight(int x, int y, int w, int h) {
+  SetColor(0, 0, 0);
+  DrawLine(x, y, x + w, y);
+  DrawLine(x, y + h, x, y);
+  SetColor(255, 255, 255);
+  DrawLine(x + w, y, x + w, y + h);
+  DrawLine(x + w, y + h, x, y + h);
+  return 0;
+}
+
+int UIDraw3dFrame(int x, int y, int w, int h, int /*style*/) {
+  const int fx = x + 1, fy = y + 1, fw = w - 2, fh = h - 2;
+  SetAlpha(0.3f);
+  SetLineWidth(2.0f);
+  SetColor(255, 255, 255);
+  DrawLine(fx + fw, fy, fx + fw, fy + fh);
+  DrawLine(fx + fw, fy + fh, fx, fy + fh);
+  SetColor(0, 0, 0);
+  DrawLine(fx, fy + fh, fx, fy);
+  DrawLine(fx, fy, fx + fw, fy);
+  SetLineWidth(1.0f);
+  SetAlpha(1.0f);
+  return 0;
+}
+
+int UIDraw2dWaveBox(int x, int y, int w, int h, const TColor& col) {
+  SetColor(0, 0, 0);
+  DrawRect(x, y, w, h);
+  col.SetFG();
+  UIDrawBox(x, y, w, h);
+  DrawLine(x, y + h / 2, x + w, y + h / 2);
+  return 0;
+}
+
+int UIDrawRect(int x, int y, int w, int h) {
+  DrawRect(x, y, w, h);
+  // The colour bytes are signed: 128 and 255 arrive as -128 and -1, i.e. black, so the overlay only
+  // darkens, from alpha 0 along the top edge to 30/127 along the bottom.
+  const signed char top = static_cast<signed char>(128);
+  const signed char bottom = static_cast<signed char>(255);
+  glBegin(GL_TRIANGLES);
+  glColor4b(top, top, top, 0);
+  glVertex2i(x, y);
+  glColor4b(top, top, top, 0);
+  glVertex2i(x + w, y);
+  glColor4b(bottom, bottom, bottom, 30);
+  glVertex2i(x + w, y + h);
+  glColor4b(bottom, bottom, bottom, 30);
+  glVertex2i(x + w, y + h);
+  glColor4b(bottom, bottom, bottom, 30);
+  glVertex2i(x, y + h);
+  glColor4b(top, top, top, 0);
+  glVertex2i(x, y);
+  glEnd();
+  return 0;
+}
+
+int UIDrawPianoRaw(int x, int y, int w, int h, int octave) {
+  const float ow = w / 8.0f;
+  const float kw = ow / 7.0f;
+  const int bh = UITrunc((h - 2) * 0.66666);
+  SetColor(0, 0, 0);
+  UIDrawBox(x, y, w, h - 1);
+  SetColor(240, 240, 220);
+  DrawRect(x, y, w - 1, h - 2);
+  SetColor(180, 180, 160);
+  DrawRect(x + octave * ow, y, ow, h - 2);
+  SetColor(20, 20, 0);
+  for (int o = 0; o < 8; o++) {
+    for (int k = 0; k < 7; k++) {
+      const float bx = x + o * ow + (k + 1) * kw;
+      if (!(o == 7 && k == 6)) DrawLine(bx, y, bx, y + h - 2);
+      if (k != 2 && k != 6) DrawRect(bx - kw / 4.0f, y, kw / 1.5f, bh);
+    }
+  }
+  SetColor(240, 240, 220);
+  DrawLine(x + octave * ow, y + h - 1, x + (octave + 1) * ow, y + h - 1);
+  return 0;
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
