@@ -80,7 +80,8 @@ bool DecodePNG(const std::string& path, TPixmapObj& out) {
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
   png_uint_32 h = png_get_image_height(png, info);
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+  // The program's pictures are small; a header claiming gigabytes is a broken or hostile file.
+  if (w == 0 || h == 0 || static_cast<unsigned long long>(w) * h > 16ULL * 1024 * 1024) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }

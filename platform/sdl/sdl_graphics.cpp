@@ -36,10 +36,13 @@ int Blend() { return platform_internal::Draw().blend; }
 
 bool Drawing() { return win.context != nullptr; }
 
+// The pixel whose centre is nearest: the one a rectangle edge or a diagonal line at v would pick.
+int PixelOf(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+
 // Pixel spans of an axis-parallel line, [lo, hi) along the line: both ends included when the last
 // pixel is wanted, only the start otherwise.
 void Span(float from, float to, int last, int& lo, int& hi) {
-  int a = static_cast<int>(std::floor(from)), b = static_cast<int>(std::floor(to));
+  int a = PixelOf(from), b = PixelOf(to);
   if (a <= b) {
     lo = a;
     hi = b + (last ? 1 : 0);
@@ -144,7 +147,7 @@ void DrawRect(float x, float y, float w, float h) {
 
 void Plot(float x, float y) {
   if (!Drawing()) return;
-  float px = std::floor(x), py = std::floor(y);
+  float px = static_cast<float>(PixelOf(x)), py = static_cast<float>(PixelOf(y));
   gl_render::Rect(px, py, px + 1, py + 1, Current(), Blend());
 }
 
@@ -159,12 +162,12 @@ void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel) {
     if (y1 == y2) {
       Span(x1, x2, drawLastPixel, lo, hi);
       if (hi <= lo) return;
-      float row = std::floor(y1) - before;
+      float row = static_cast<float>(PixelOf(y1) - before);
       gl_render::Rect(static_cast<float>(lo), row, static_cast<float>(hi), row + thick, Current(), Blend());
     } else {
       Span(y1, y2, drawLastPixel, lo, hi);
       if (hi <= lo) return;
-      float col = std::floor(x1) - before;
+      float col = static_cast<float>(PixelOf(x1) - before);
       gl_render::Rect(col, static_cast<float>(lo), col + thick, static_cast<float>(hi), Current(), Blend());
     }
     return;
