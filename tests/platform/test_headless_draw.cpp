@@ -58,6 +58,15 @@ TEST(HeadlessDraw, EveryCallIsRecordedWithTheStateItWasMadeIn) {
   EXPECT_EQ(headless::FlipCount(), 1);
   EXPECT_EQ(TextWidth("Hi"), 16);
   EXPECT_EQ(TextHeight("Hi"), TextHeight(""));
+
+  // A new window size: closed, then opened again with the same title.
+  EndGraphics();
+  EXPECT_FALSE(headless::WindowOpen());
+  ASSERT_EQ(Graphics(1024, 720, 0, 60, 0), 1);
+  EXPECT_EQ(GraphicsWidth(), 1024);
+  EXPECT_EQ(headless::WindowHeight(), 720);
+  EXPECT_EQ(headless::GraphicsOpenCount(), 2);
+  EXPECT_EQ(Graphics(0, 720), 0);
 }
 
 TEST(HeadlessEvents, ScriptedInputTakesEffectWhenItsEventIsTaken) {
