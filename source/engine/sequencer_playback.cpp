@@ -2,6 +2,7 @@
 #include "engine/sequencer_playback.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/sample.h"
 #include "engine/song.h"
@@ -43,6 +44,16 @@ void PlayCell(int p, int track, int step, int bank) {
 
 bool ValidStep(int step) { return step >= 0 && step < SONG_PATTERN_STEPS; }
 
+// SongTimer outlives every run of playback (a stopped timer stays referenced). Release it at exit while
+// the platform's timer bookkeeping, created with the first timer, still exists: handlers registered after
+// a static object was built run before it is destroyed.
+void ReleaseTimerAtExit() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit([] { SongTimer = nullptr; });
+}
+
 }  // namespace
 
 int SongStart(uint8_t mode) {
@@ -50,6 +61,7 @@ int SongStart(uint8_t mode) {
   if (SongTimer) StopTimer(SongTimer);
   // A zero or negative tempo would ask the platform for a timer that never ticks sensibly.
   SongTimer = SongBpm > 0 ? CreateTimer(SongBpm / 15.0) : nullptr;
+  if (SongTimer) ReleaseTimerAtExit();
   return 0;
 }
 

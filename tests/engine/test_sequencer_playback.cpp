@@ -51,8 +51,6 @@ class PlaybackTest : public ::testing::Test {
     SongTimer = nullptr;
     headless::ClearChannelCalls();
   }
-  // The stopped timer must not outlive the platform's timer registry at exit.
-  void TearDown() override { SongTimer = nullptr; }
 };
 
 TEST_F(PlaybackTest, TimerRunsAtBpmOverFifteenAndIsReplacedOnRestart) {
