@@ -47,9 +47,11 @@ void TimerRegistry::Clear() {
   running_.clear();
 }
 
+// Never destroyed: timers held by the program's globals are stopped during exit, in an order no
+// translation unit controls, and must still find the registry.
 TimerRegistry& Timers() {
-  static TimerRegistry registry;
-  return registry;
+  static TimerRegistry* registry = new TimerRegistry;
+  return *registry;
 }
 
 }  // namespace platform_internal

@@ -52,11 +52,15 @@ void Span(float from, float to, int last, int& lo, int& hi) {
   }
 }
 
-// Images may go at any moment (even during exit), so their textures are freed at the next Flip.
-std::vector<unsigned> unusedTextures;
+// Images may go at any moment, even while the program's globals are destroyed at exit, so their
+// textures are freed at the next Flip, and the list itself is never destroyed.
+std::vector<unsigned>& UnusedTextures() {
+  static auto* list = new std::vector<unsigned>;
+  return *list;
+}
 
 void ReleaseTexture(unsigned texture, int window) {
-  if (window == win.serial && texture) unusedTextures.push_back(texture);
+  if (window == win.serial && texture) UnusedTextures().push_back(texture);
 }
 
 }  // namespace
@@ -101,7 +105,7 @@ int Graphics(int width, int height, int, int, int) {
 void EndGraphics() {
   if (!win.window) return;
   gl_render::Shutdown();
-  unusedTextures.clear();  // they go with the context
+  UnusedTextures().clear();  // they go with the context
   SDL_GL_DeleteContext(win.context);
   SDL_DestroyWindow(win.window);
   win.window = nullptr;
@@ -118,8 +122,8 @@ void Flip(int) {
   SDL_GL_GetDrawableSize(win.window, &dw, &dh);
   gl_render::Present(dw, dh);
   SDL_GL_SwapWindow(win.window);
-  for (unsigned texture : unusedTextures) gl_render::DeleteTexture(texture);
-  unusedTextures.clear();
+  for (unsigned texture : UnusedTextures()) gl_render::DeleteTexture(texture);
+  UnusedTextures().clear();
 }
 
 namespace sdl_backend {
