@@ -34,5 +34,22 @@ bench: setup
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./$(BENCH_BUILD)/bin/corvane_bench
 
+# The voice file readers under libFuzzer with AddressSanitizer and UBSan, for FUZZ_TIME seconds. New inputs
+# go to $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/; the committed seeds in tests/fuzz/corpus are
+# also run by the engine tests.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCORVANE_GUI=OFF -DCORVANE_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(FUZZ_FLAGS)" >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target engine platform_headless
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $(FUZZ_FLAGS) -Isource -Iplatform -I. tests/fuzz/voice_fuzz.cpp \
+	  $(FUZZ_BUILD)/libengine.a $(FUZZ_BUILD)/libplatform_headless.a $$(pkg-config --libs sndfile) -lpng -lz -lpthread \
+	  -o $(FUZZ_BUILD)/voice_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/voice_fuzz -max_total_time=$(FUZZ_TIME) -max_len=4096 -artifact_prefix=$(FUZZ_BUILD)/ \
+	  $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
