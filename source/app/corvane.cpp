@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/events.h"
+#include "app/page_switching.h"
+#include "app/screen_pages.h"
 #include "engine/sample.h"
 #include "engine/song.h"
 #include "platform.h"
@@ -36,13 +38,13 @@ int InitSetup(TIni& /*ini*/) {
   // which is then written back at exit.
   int res = IniToInt(loaded->GetKey("UIScreen", "Resolution", "2"));
   if (res < 1 || res > 7) res = 2;
-  // UISetScreen(res): added once the screen pages land.
+  UISetScreen(res);
 
   DataSetup();
   SampleSetup();
   SongSetup();
   ControlSetup();
-  UIScreenRes = res;  // UIResetScreen(res) once the screen pages land.
+  UIResetScreen(res);
 
   const int r = IniToInt(loaded->GetKey("UIColour", "Red", "0"));
   const int g = IniToInt(loaded->GetKey("UIColour", "Green", "255"));
@@ -73,7 +75,7 @@ int InitSetup(TIni& /*ini*/) {
 int ProgMain() {
   Cls();
   Print("prog Main draw page");
-  // UISwitchPage(0) once page switching lands.
+  UISwitchPage(0);
   Print("prog Main event queue");
   while (AppQuit == 0) {
     WaitEvent();

@@ -1,0 +1,218 @@
+// The whole program on the headless platform: what it prints, the window it opens, the stored
+// settings it applies and the settings file it leaves behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/corvane.h"
+#include "app/ini_files.h"
+#include "headless.h"
+#include "platform.h"
+#include "screen/color.h"
+#include "screen/controls.h"
+#include "screen/data.h"
+#include "screen/layout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    AppQuit = 0;  // lets the whole binary run in one process too
+    char tmpl[] = "/tmp/corvane_run_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder_ = tmpl;
+    IniSetFolder(folder_ + "/");
+  }
+  void TearDown() override {
+    IniSetFolder("");
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  void WriteSettings(const std::string& bytes) const {
+    std::ofstream(folder_ + "/corvane.ini", std::ios::binary) << bytes;
+  }
+  std::string ReadSettings() const {
+    std::ifstream in(folder_ + "/corvane.ini", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // Runs the program to its end and returns what it printed.
+  static std::string Run() {
+    testing::internal::CaptureStdout();
+    CorvaneRun();
+    return testing::internal::GetCapturedStdout();
+  }
+  static std::string Canonical(const std::string& current, const std::string& save, int r, int g, int b,
+                               int res) {
+    return "[Folders]\r\nCurrent=\"" + current + "\"\r\nCurrentSave=\"" + save + "\"\r\n\r\n" +
+           "[UIColour]\r\nBlue=\"" + std::to_string(b) + "\"\r\nGreen=\"" + std::to_string(g) + "\"\r\nRed=\"" +
+           std::to_string(r) + "\"\r\n\r\n[UIScreen]\r\nResolution=\"" + std::to_string(res) + "\"\r\n";
+  }
+  static void ExpectColor(const TColor& c, int r, int g, int b) {
+    EXPECT_EQ(c.r, r);
+    EXPECT_EQ(c.g, g);
+    EXPECT_EQ(c.b, b);
+  }
+
+  std::string folder_;
+};
+
+TEST_F(Startup, WithoutSettingsFileStartsWithDefaultsAndWritesThem) {
+  const std::string out = Run();
+  EXPECT_EQ(out,
+            "sample Setup\nsong Setup\nData Setup\ncontrols Setup\nread ini\nread ini:bad\n"
+            "prog Main draw page\nprog Main event queue\n");
+  EXPECT_TRUE(headless::WindowOpen());
+  EXPECT_EQ(headless::WindowWidth(), 1024);
+  EXPECT_EQ(headless::WindowHeight(), 720);
+  EXPECT_EQ(headless::WindowTitle(), "Corvane Version 1.0");
+  EXPECT_EQ(UIScreenRes, 2);
+  ExpectColor(UICol, 0, 255, 0);
+  ExpectColor(UIColLo, 0, 95, 0);
+  ExpectColor(UIColMed, 0, 175, 0);
+  ExpectColor(UIColHi, 40, 255, 40);
+  EXPECT_EQ(UICurrentDir, CurrentDir());
+  EXPECT_EQ(UICurrentSaveDir, CurrentDir());
+  EXPECT_EQ(ReadSettings(), Canonical(CurrentDir(), CurrentDir(), 0, 255, 0, 2));
+}
+
+TEST_F(Startup, StoredSettingsAreAppliedAndExtrasDropped) {
+  WriteSettings(
+      "; my settings\r\n"
+      "[Extra]\r\nfoo=\"bar\"\r\n"
+      "[UIColour]\r\nRed=\"255\"\r\nGreen=\"128\"\r\nBlue=\"0\"\r\nAlpha=\"9\"\r\n"
+      "[UIScreen]\r\nResolution=\"3\"\r\nFullscreen=\"1\"\r\n"
+      "[Folders]\r\nCurrent=\"/music/in=out\"\r\nCurrentSave = /music/saved  \r\n");
+  const std::string out = Run();
+  EXPECT_NE(out.find("read ini\nread ini:ok\n"), std::string::npos) << out;
+  EXPECT_EQ(headless::WindowWidth(), 1152);
+  EXPECT_EQ(headless::WindowHeight(), 720);
+  ExpectColor(UICol, 255, 128, 0);
+  ExpectColor(UIColLo, 95, 0, 0);
+  ExpectColor(UIColMed, 175, 48, 0);
+  ExpectColor(UIColHi, 255, 168, 40);
+  EXPECT_EQ(UICurrentDir, "/music/in=out");
+  EXPECT_EQ(UICurrentSaveDir, "/music/saved");
+
+  // The open and save pages show their folder; the colour page shows the stored colour.
+  for (const auto& [page, folder] : {std::pair{5, "/music/in=out"}, std::pair{35, "/music/saved"}}) {
+    SCOPED_TRACE(page);
+    const int label = ControlFind(page, 31);
+    const int list = ControlFind(page, 21);
+    ASSERT_GE(label, 0);
+    ASSERT_GE(list, 0);
+    EXPECT_EQ(UIPageData[label].Text, std::string("Current Folder:") + folder);
+    EXPECT_EQ(UIPageData[list].Text, folder);
+  }
+  const int preview = ControlFind(2, 30);
+  const int red = ControlFind(2, 20);
+  ASSERT_GE(preview, 0);
+  ASSERT_GE(red, 0);
+  EXPECT_EQ(UIPageData[preview].RCol, 255);
+  EXPECT_EQ(UIPageData[preview].GCol, 128);
+  EXPECT_EQ(UIPageData[preview].BCol, 0);
+  EXPECT_EQ(UIPageData[red].n_Pos, 255);
+  EXPECT_EQ(UIPageData[red + 1].Ref, 21);
+  EXPECT_EQ(UIPageData[red + 1].n_Pos, 128);
+  EXPECT_EQ(UIPageData[red + 2].Ref, 22);
+  EXPECT_EQ(UIPageData[red + 2].n_Pos, 0);
+
+  EXPECT_EQ(ReadSettings(), Canonical("/music/in=out", "/music/saved", 255, 128, 0, 3));
+}
+
+struct ResolutionCase {
+  const char* stored;  // nullptr: no such key
+  int width, height, written;
+};
+void PrintTo(const ResolutionCase& c, std::ostream* os) {
+  *os << "Resolution " << (c.stored ? std::string("\"") + c.stored + "\"" : std::string("missing"));
+}
+
+class StoredResolution : public Startup, public ::testing::WithParamInterface<ResolutionCase> {};
+
+TEST_P(StoredResolution, OpensTheWindowAndWritesTheSizeBack) {
+  const ResolutionCase& c = GetParam();
+  WriteSettings(c.stored ? std::string("[UIScreen]\r\nResolution=\"") + c.stored + "\"\r\n" : "");
+  Run();
+  EXPECT_EQ(headless::WindowWidth(), c.width);
+  EXPECT_EQ(headless::WindowHeight(), c.height);
+  EXPECT_EQ(UIScreenRes, c.written);
+  EXPECT_EQ(ReadSettings(), Canonical(CurrentDir(), CurrentDir(), 0, 255, 0, c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoredResolution,
+                         ::testing::Values(ResolutionCase{"1", 800, 600, 1}, ResolutionCase{"2", 1024, 720, 2},
+                                           ResolutionCase{"5", 1280, 1024, 5}, ResolutionCase{"7", 1680, 1050, 7},
+                                           ResolutionCase{"0", 1024, 720, 2}, ResolutionCase{"8", 1024, 720, 2},
+                                           ResolutionCase{"-1", 1024, 720, 2}, ResolutionCase{"big", 1024, 720, 2},
+                                           ResolutionCase{"", 1024, 720, 2}, ResolutionCase{nullptr, 1024, 720, 2}));
+
+TEST_F(Startup, EventsAfterTheTerminateRequestAreNotHandled) {
+  headless::PushKey(112);
+  headless::PushMouseDown(100, 100, 3);
+  headless::PushMouseUp(100, 100, 3);
+  headless::PushMouseMove(200, 200);
+  headless::PushEvent(EVENT_TIMERTICK);
+  headless::PushEvent(0x202, 112);  // key up: ignored
+  headless::PushEvent(EVENT_APPTERMINATE);
+  headless::PushKey(113);
+  Run();
+  EXPECT_EQ(AppQuit, 1);
+  EXPECT_EQ(headless::PendingEvents(), 1u);
+  EXPECT_FALSE(ReadSettings().empty());
+}
+
+TEST(InterfaceShades, DerivedFromTheBaseColour) {
+  struct Case {
+    int r, g, b;
+    int lo[3], med[3], hi[3];
+  };
+  const Case cases[] = {
+      {0, 255, 0, {0, 95, 0}, {0, 175, 0}, {40, 255, 40}},
+      {0, 0, 0, {0, 0, 0}, {0, 0, 0}, {40, 40, 40}},
+      {255, 255, 255, {95, 95, 95}, {175, 175, 175}, {255, 255, 255}},
+      {300, -20, 100, {140, 0, 0}, {220, 0, 20}, {255, 20, 140}},
+      {2147483647, -2147483647 - 1, 0, {255, 0, 0}, {255, 0, 0}, {255, 0, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
+    UISetWindowColor(c.r, c.g, c.b);
+    EXPECT_EQ(UICol.r, c.r);  // the base is kept as given
+    EXPECT_EQ(UICol.g, c.g);
+    EXPECT_EQ(UICol.b, c.b);
+    const auto rgb = [](const TColor& col) { return std::array<int, 3>{col.r, col.g, col.b}; };
+    EXPECT_EQ(rgb(UIColLo), (std::array<int, 3>{c.lo[0], c.lo[1], c.lo[2]}));
+    EXPECT_EQ(rgb(UIColMed), (std::array<int, 3>{c.med[0], c.med[1], c.med[2]}));
+    EXPECT_EQ(rgb(UIColHi), (std::array<int, 3>{c.hi[0], c.hi[1], c.hi[2]}));
+  }
+}
+
+TEST(WindowLayout, ValuesFollowTheSizeAndAreSetBeforeTheWindowOpens) {
+  headless::Reset();
+  UISetWindow(800, 600);
+  EXPECT_EQ(UIWidth10, 78);
+  EXPECT_EQ(UIRowStart, 540);
+  EXPECT_EQ(UIPageYStart, 67);
+  EXPECT_EQ(headless::WindowWidth(), 800);
+  EXPECT_EQ(headless::WindowHeight(), 600);
+  EndGraphics();
+  UISetWindow(1024, 720);
+  EXPECT_EQ(UIWidth, 1024);
+  EXPECT_EQ(UIHeight, 720);
+  EXPECT_EQ(UIWidth10, 100);
+  EXPECT_EQ(UIRowStart, 660);
+  EXPECT_EQ(UIPageYStart, 67);
+  EXPECT_EQ(headless::GraphicsOpenCount(), 2);
+}
+
+}  // namespace
