@@ -42,6 +42,8 @@ TEST(Keymap, EveryKeyTheProgramUsesHasItsVirtualKeyCode) {
       {SDLK_KP_8, SDL_SCANCODE_KP_8, 104},
       {SDLK_END, SDL_SCANCODE_KP_1, 97},
       {SDLK_UP, SDL_SCANCODE_KP_8, 104},
+      {SDLK_KP_ENTER, SDL_SCANCODE_UNKNOWN, 13},
+      {SDLK_KP_3, SDL_SCANCODE_UNKNOWN, 99},
       // A non-Latin layout: the letter keys keep their positions.
       {0x0444, SDL_SCANCODE_A, 65},
   };
