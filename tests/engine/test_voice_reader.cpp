@@ -26,6 +26,7 @@ struct SoxCase {
 const SoxCase kSoxCases[] = {
     {"mono16_22050.wav", "-r 22050 -c 1 -b 16", true},
     {"mono16_44100.wav", "-r 44100 -c 1 -b 16", true},
+    {"stereo16_22050.wav", "-r 22050 -c 2 -b 16", true},
     {"stereo16_44100.wav", "-r 44100 -c 2 -b 16", true},
     {"mono8_22050.wav", "-r 22050 -c 1 -b 8", true},
     {"stereo8_44100.wav", "-r 44100 -c 2 -b 8", true},
