@@ -1,0 +1,39 @@
+// Turning presses, drags and the cursor keys into control values. The mouse routing hit-tests the page
+// with ControlGet (which sets UICurrentControl) and then calls ControlAction; the keyboard routing hands
+// arrows and Enter to ControlAction(-1, -1, key). Whenever either returns 1 the caller dispatches the
+// control to its page handler; when UIControlTrigger is 1 afterwards, UICurrentControl names a companion
+// control (the button after a file list, the "Note" button of the pattern page) to dispatch instead.
+#pragma once
+
+#include <string>
+
+// Key codes the focused control understands.
+constexpr int ControlKeyEnter = 13;
+constexpr int ControlKeyLeft = 37;
+constexpr int ControlKeyUp = 38;
+constexpr int ControlKeyRight = 39;
+constexpr int ControlKeyDown = 40;
+
+// ---- text-entry state -------------------------------------------------------------------------------
+// Written here when a text field is pressed, run by the application's text entry afterwards.
+extern int UIInputActive;            // 0 off; 1 opened; 2 overlay drawn; 3 typing; 4 text handed back
+extern std::string UIInputText;      // ">" + text + "_"; ">_" at start
+extern int UIInputRedrawPage;        // main page shown when the entry opened
+extern int UIInputCallPage;          // control page of the field that opened it
+extern int UIInputCallControl;       // index in UIPageData of that field
+
+// A press or drag at window pixel (x, y) on UICurrentControl (key = -1), or a key (x = y = -1,
+// key = 13 or 37..40) for the focused control of the sub-page on screen. Every press also lets a
+// fader, bar fader, file list or pattern grid take the focus. Values are kept inside the control's range
+// and every index inside the array it addresses, also for drags far outside the control.
+// Returns 1 when the caller must dispatch the control, 0 when nothing is to be dispatched.
+int ControlAction(int x, int y, int key);
+
+// Moves the focus to the current control when it can take it, then applies `key` to the focused
+// control. Only controls of the control page on screen take or use the focus. Returns 1 when the key
+// acted (the caller dispatches), 0 otherwise; key -1 (a press) only moves the focus and returns 0.
+int ControlKeyAction(int key);
+
+// Loads the 48 harmonic faders (Ref 1..48) and the segment view (Ref 130) of the harmonic page
+// (control page 12) from the current voice and segment. Returns 0.
+int UIChangeHarmonics();

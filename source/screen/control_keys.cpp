@@ -1,0 +1,202 @@
+// Arrows and Enter on the focused control of the sub-page on screen: faders step by one, the row of
+// harmonic bar faders passes the focus along, the pattern grid moves its cursor and sounds the step
+// under it, the file list moves its selection and scrolls by whole columns.
+//
+// The focus is an index into the whole control table, and UICurrentControl may still name a control of
+// a page the user has left. Neither is adopted nor used unless it lives on the control page on screen,
+// so a key can never move a fader the user cannot see.
+#include <algorithm>
+
+#include "engine/sample.h"
+#include "engine/song.h"
+#include "screen/control_input.h"
+#include "screen/controls.h"
+#include "screen/data.h"
+
+namespace {
+
+bool Focusable(int kind) {
+  switch (kind) {
+    case GuiVFader:
+    case GuiHFader:
+    case GuiFolder:
+    case GuiBarFader:
+    case GuiPattern:
+    case GuiTrueFader:
+    case GuiVFaderBlank:
+    case GuiHFaderBlank:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool OnScreen(int index) {
+  return index >= 0 && index < UIControlCount && UICurrentControlPage >= 1 &&
+         UIPageData[index].PageRef == UICurrentControlPage;
+}
+
+// The focus slot of the sub-page on screen; nullptr when the page state is out of the table.
+int* FocusSlot() {
+  if (UICurrentPage < 0 || UICurrentPage > 9) return nullptr;
+  int sub = UISubPages[UICurrentPage];
+  if (sub < 0) sub = 0;  // a main page never shown counts as showing its first sub-page
+  if (sub > 9) return nullptr;
+  return &UIPageControl[UICurrentPage][sub];
+}
+
+int Step(TControl& c, int delta) {
+  int lo = std::min(c.n_Min, c.n_Max);
+  int hi = std::max(c.n_Min, c.n_Max);
+  c.n_Pos = std::clamp(c.n_Pos + delta, lo, hi);
+  return 1;
+}
+
+int VerticalFader(TControl& c, int key) {
+  switch (key) {
+    case ControlKeyUp: return Step(c, 1);
+    case ControlKeyDown: return Step(c, -1);
+    case ControlKeyLeft:
+    case ControlKeyRight:
+    case ControlKeyEnter: return 1;
+    default: return 0;
+  }
+}
+
+int HorizontalFader(TControl& c, int key) {
+  switch (key) {
+    case ControlKeyRight: return Step(c, 1);
+    case ControlKeyLeft: return Step(c, -1);
+    case ControlKeyUp:
+    case ControlKeyDown:
+    case ControlKeyEnter: return 1;
+    default: return 0;
+  }
+}
+
+int BarFader(int f, int* slot, int key) {
+  TControl& c = UIPageData[f];
+  int next = -1;
+  switch (key) {
+    case ControlKeyUp: return Step(c, 1);
+    case ControlKeyDown: return Step(c, -1);
+    case ControlKeyEnter: return 1;
+    case ControlKeyLeft: next = f - 1; break;
+    case ControlKeyRight: next = f + 1; break;
+    default: return 0;
+  }
+  if (OnScreen(next) && UIPageData[next].Control == GuiBarFader) {
+    *slot = next;
+    UICurrentControl = next;
+  }
+  return 1;
+}
+
+int PatternGrid(TControl& c, int key) {
+  // The step count may have shrunk under the cursor since it last moved.
+  int steps = std::clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
+  int step = c.thumbX;
+  int track = c.thumbY;
+  switch (key) {
+    case ControlKeyUp: track = (track <= 0 || track > SONG_TRACKS - 1) ? SONG_TRACKS - 1 : track - 1; break;
+    case ControlKeyDown: track = (track >= SONG_TRACKS - 1 || track < 0) ? 0 : track + 1; break;
+    case ControlKeyLeft: step = (step <= 0 || step > steps - 1) ? steps - 1 : step - 1; break;
+    case ControlKeyRight: step = (step >= steps - 1 || step < 0) ? 0 : step + 1; break;
+    case ControlKeyEnter: {
+      int note = ControlFind(UICurrentControlPage, 124);  // the "Note" button
+      if (note >= 0) {
+        UICurrentControl = note;
+        UIControlTrigger = 1;
+      }
+      // Enter keeps the cursor, but one left out of range by a shorter pattern is brought back.
+      step = std::clamp(step, 0, steps - 1);
+      track = std::clamp(track, 0, SONG_TRACKS - 1);
+      break;
+    }
+    default: return 0;
+  }
+  c.thumbX = step;
+  c.thumbY = track;
+  int shown = c.n_Pos;
+  int display = ControlFind(UICurrentControlPage, 30);  // the piano display of the note under the cursor
+  if (display >= 0 && shown >= 0 && shown < SONG_PATTERNS) {
+    UIPageData[display].n_Pos = SongNote[shown][track][step];
+  }
+  PatternPlayVoices(SongPattern, step);
+  return 1;
+}
+
+int SelectFile() {
+  int count = std::min<int>(UIFileCount, static_cast<int>(UIFileName.size()));
+  if (UICurrentFile >= 0 && UICurrentFile < count) SampleFile = UICurrentDir + "/" + UIFileName[UICurrentFile];
+  return 1;
+}
+
+int FileList(const TControl& c, int key) {
+  int last = std::min<int>(c.n_Max, UIFileCount);  // number of entries
+  int old = UICurrentFile;
+  switch (key) {
+    case ControlKeyDown:
+      if (UICurrentFile + 1 < last) UICurrentFile++;
+      if (UICurrentFile >= UIFileEnd) UIFileStart += UIFileCol;
+      return SelectFile();
+    case ControlKeyUp:
+      if (UICurrentFile >= 1) {
+        UICurrentFile--;
+        if (UICurrentFile < UIFileStart) UIFileStart -= UIFileCol;
+      }
+      return SelectFile();
+    case ControlKeyRight:
+      // Column moves need the geometry of a drawn list.
+      if (UIFileCol >= 1 && UICurrentFile < last) {
+        UICurrentFile = std::min(UICurrentFile + UIFileCol, UIFileEnd - 1);
+        if (UICurrentFile + UIFileCol >= UIFileEnd && old < UIFileEnd - UIFileCol - 1) UIFileStart += UIFileCol;
+      }
+      return SelectFile();
+    case ControlKeyLeft:
+      if (UIFileCol >= 1 && UICurrentFile - UIFileCol >= 0) {
+        UICurrentFile -= UIFileCol;
+        if (UICurrentFile < UIFileStart) UIFileStart -= UIFileCol;
+      }
+      return SelectFile();
+    case ControlKeyEnter: {
+      int companion = c.thumbX;  // the open or folder button after the list
+      if (OnScreen(companion)) {
+        UICurrentControl = companion;
+        UIControlTrigger = 1;
+      }
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int ControlKeyAction(int key) {
+  if (UICurrentControl < 0 || UICurrentControl >= UIControlCount) return 0;
+  int* slot = FocusSlot();
+  if (slot == nullptr) return 0;
+  if (Focusable(UIPageData[UICurrentControl].Control) && OnScreen(UICurrentControl)) *slot = UICurrentControl;
+  int f = *slot;
+  if (!OnScreen(f)) return 0;
+  TControl& c = UIPageData[f];
+  switch (c.Control) {
+    case GuiVFader:
+    case GuiTrueFader:
+    case GuiVFaderBlank:
+      return VerticalFader(c, key);
+    case GuiHFader:
+    case GuiHFaderBlank:
+      return HorizontalFader(c, key);
+    case GuiBarFader:
+      return BarFader(f, slot, key);
+    case GuiPattern:
+      return PatternGrid(c, key);
+    case GuiFolder:
+      return FileList(c, key);
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,343 @@
+// Presses and drags on controls: each kind turns the pointer position inside its rectangle into a new
+// value, and several write the engine's state in place (curves, harmonic levels, the drawn segment,
+// key allocation, track voices, sequence slots, the song cursor, the selected file).
+//
+// A drag keeps calling here with the pointer wherever it is, also far outside the control, and the
+// hit test accepts the right and bottom boundary lines. So the position is first pulled onto the
+// control's rectangle, and every value and index is then held inside its range or array.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/sample.h"
+#include "engine/song.h"
+#include "screen/control_input.h"
+#include "screen/controls.h"
+#include "screen/data.h"
+
+int UIInputActive = 0;
+std::string UIInputText = ">_";
+int UIInputRedrawPage = 0;
+int UIInputCallPage = 0;
+int UIInputCallControl = -1;
+
+namespace {
+
+// Float to int toward zero; a zero-sized control can make the quotient infinite or NaN, which must
+// not reach an undefined conversion.
+int Trunc(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// A value kept inside the control's own bounds, whichever way round they are given.
+int ClampToRange(const TControl& c, int v) {
+  return Clamp(v, std::min(c.n_Min, c.n_Max), std::max(c.n_Min, c.n_Max));
+}
+
+int VerticalFader(TControl& c, int ly) {
+  int h = c.thumbY / 2;
+  int v;
+  if (ly <= h) {
+    v = c.n_Max;
+  } else if (ly > c.Height - h) {
+    v = c.n_Min;
+  } else {
+    float perStep = static_cast<float>(c.Height - c.thumbY) / static_cast<float>(c.n_Range);
+    v = Trunc(static_cast<float>(c.n_Max) - static_cast<float>(ly - h) / perStep);
+  }
+  c.n_Pos = ClampToRange(c, v);
+  return 1;
+}
+
+int HorizontalFader(TControl& c, int lx) {
+  int h = c.thumbX / 2;
+  int v;
+  if (lx < h) {
+    v = c.n_Min;
+  } else if (lx > c.Width - h) {
+    v = c.n_Max;
+  } else {
+    float perStep = static_cast<float>(c.Width - c.thumbX) / static_cast<float>(c.n_Range);
+    v = Trunc(static_cast<float>(lx - h) / perStep + static_cast<float>(c.n_Min));
+  }
+  c.n_Pos = ClampToRange(c, v);
+  return 1;
+}
+
+int BarFader(TControl& c, int ly) {
+  float perStep = static_cast<float>(c.Height) / static_cast<float>(c.n_Range);
+  int v = Trunc(static_cast<float>(ly) / perStep);
+  int now = ClampToRange(c, c.n_Max - v);
+  if (now == c.n_Pos) return 0;
+  c.n_Pos = now;
+  return 1;
+}
+
+int PanInput(TControl& c, int lx) {
+  float v = static_cast<float>(2 * lx) / static_cast<float>(c.Width) * 100.0f - 100.0f;
+  c.n_Pos = Clamp(Trunc(v), -100, 100);
+  return 1;
+}
+
+int CurveEditor(TControl& c, int lx, int ly) {
+  float su = static_cast<float>(c.Width - 60) / 128.0f;
+  float sv = static_cast<float>(c.Height - 40) / 128.0f;
+  float fc = static_cast<float>(lx - 40) / su;
+  float fr = static_cast<float>(c.Height - ly - 20) / sv;
+  // Tested before truncation: a press just inside the margin must not round onto point 0.
+  if (!(fc >= 0.0f) || !(fr >= 0.0f)) return 1;
+  int col = Trunc(fc);
+  int row = Trunc(fr);
+  if (col > 127 || row > 127) return 1;
+  if (c.thumbX == 0) {
+    if (c.thumbY < 0 || c.thumbY >= SONG_FUNCTIONS) return 1;
+    float point = static_cast<float>(row) / 127.0f;
+    if (SongFunction[c.thumbY][col] == point) return 0;
+    SongFunction[c.thumbY][col] = point;
+    return 1;
+  }
+  int v = SampleCurrentVoice;
+  int h = SampleCurrentHarmonic;
+  if (v < 0 || v >= SampleVoices || h < 1 || h > SampleHarmonicCount) return 1;
+  int level = row * 2;
+  if (SampleHarmonics[v][col][h] == level) return 0;
+  SampleHarmonics[v][col][h] = level;
+  return 1;
+}
+
+int SegmentDraw(TControl& c, int lx, int ly) {
+  int col = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 128.0f)), 0, 127);
+  int h = c.Height / 2;
+  if (h <= 0) return 1;
+  int value = Trunc(static_cast<float>(h - ly) / static_cast<float>(h) * 32767.0f);
+  SegmentVolumeClipPtr[col] = static_cast<int16_t>(Clamp(value, -32767, 32767));
+  return 1;
+}
+
+int VoiceLength() {
+  int v = SampleCurrentVoice;
+  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0 || !Sample[v]) return 0;
+  return Sample[v]->length;
+}
+
+// Whole-voice views: the press picks a sample of the voice for the chosen end of the selection.
+int WaveSelect(TControl& c, int lx) {
+  int length = VoiceLength();
+  if (length <= 0 || c.Width - 3 <= 0) return 1;
+  int step = length / (c.Width - 3);  // whole samples per pixel
+  long long pos = static_cast<long long>(step) * lx;
+  int sample = static_cast<int>(std::clamp<long long>(pos, 0, length - 1));
+  if (SampleEndpoint == 0) {
+    c.n_Min = sample;
+  } else {
+    c.n_Max = sample;
+  }
+  return 1;
+}
+
+// Zoomed views: the press trims the chosen end inside the selected span.
+int WaveTrim(TControl& c, int lx) {
+  if (c.Width - 3 <= 0) return 1;
+  int span = std::max(0, c.n_Max - c.n_Min);
+  int d = Clamp(Trunc(static_cast<float>(span) / static_cast<float>(c.Width - 3) * static_cast<float>(lx)), 0, span);
+  if (SampleEndpoint == 0) {
+    c.thumbX = d;
+  } else {
+    c.thumbY = span - d;
+  }
+  return 1;
+}
+
+int NoteChooser(TControl& c, int lx, int ly) {
+  int bh = Trunc(static_cast<float>(c.Height - 2) * 0.66666f);
+  float ow = static_cast<float>(c.Width) / 8.0f;
+  float kw = ow / 7.0f;
+  int oct = Clamp(Trunc(static_cast<float>(lx) / ow), 0, 7);
+  float inOctave = static_cast<float>(lx) - static_cast<float>(oct) * ow;
+  int semitone;
+  if (ly < bh) {
+    int k = Trunc((inOctave + kw / 4.0f) / kw - 1.0f);
+    if (k > 1) k = k - 1;
+    semitone = SampleCorrectBlackKey[Clamp(k, 0, 5)];
+  } else {
+    int w = Trunc(inOctave / kw);
+    semitone = SampleCorrectWhiteKey[Clamp(w, 0, 6)];
+  }
+  c.n_Pos = oct * 12 + semitone;
+  return 1;
+}
+
+int KeyAllocation(TControl& c, int lx, int ly) {
+  int col = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 96.0f)), 0, 95);
+  int row = Clamp(Trunc(static_cast<float>(ly) / (static_cast<float>(c.Height) / 8.0f)), 0, 7);
+  int v = SampleCurrentVoice;
+  if (v < 0 || v >= SampleVoices) return 1;
+  SampleChannelVoice[v][col] = static_cast<uint8_t>(row);
+  c.n_Pos = col;
+  return 1;
+}
+
+int PatternGrid(TControl& c, int lx, int ly) {
+  int steps = Clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
+  int cw = std::max(1, (c.Width - 9) / steps);
+  c.thumbX = Clamp((lx + 4) / cw, 0, steps - 1);
+  int rh = std::max(1, (c.Height - 16) / 8);
+  c.thumbY = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rh)), 0, SONG_TRACKS - 1);
+  return 1;
+}
+
+int VoiceBox(const TControl& c, int lx, int ly) {
+  int rh = std::max(1, (c.Height - 16) / 8);
+  int track = Clamp(ly / rh, 0, SONG_TRACKS - 1);
+  int voice = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 8.0f)), 0, SampleVoices - 1);
+  if (SongPattern < 0 || SongPattern >= SONG_PATTERNS) return 1;
+  SongVoice[SongPattern][track] = static_cast<uint8_t>(voice);
+  return 1;
+}
+
+int SongList(const TControl& c, int ly) {
+  int last = Clamp(SongSongLength, 0, SONG_SONG_STEPS - 1);
+  int rowHeight = std::max(1, c.Height / (last + 1));
+  SongSongPlayhead = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rowHeight)), 0, last);
+  return 1;
+}
+
+int SequenceChooser(TControl& c, int lx, int ly) {
+  int row = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(std::max(1, c.Height / 4))), 0, 3);
+  int col = Clamp(Trunc(static_cast<float>(lx) / static_cast<float>(std::max(1, c.Width / 8))), 0, 7);
+  c.n_Pos = 8 * row + col;
+  return 1;
+}
+
+// Four lane bands, each a 20-pixel header over eight track rows: the strip at the left picks a track
+// for muting, the right end of a header puts the chosen pattern into that lane of the chosen step.
+int SequenceLanes(const TControl& c, int lx, int ly) {
+  int rh = std::max(1, c.Height / 4);
+  int lane = Clamp(ly / rh, 0, SONG_LANES - 1);
+  SongSequencePattern = lane;
+  int y2 = ly - 20 - rh * lane;
+  SongSequenceMuteVoice = -1;
+  if (y2 > -1 && lx < 25) {
+    float trackHeight = static_cast<float>(rh - 20) / 8.0f;
+    if (trackHeight > 0.0f) {
+      SongSequenceMuteVoice = Clamp(Trunc(static_cast<float>(y2) / trackHeight), 0, SONG_TRACKS - 1);
+    }
+  } else if (y2 < 0 && lx > c.Width - 30) {
+    int a = ControlFind(UICurrentControlPage, 22);  // the pattern chooser
+    int b = ControlFind(UICurrentControlPage, 30);  // the step chooser
+    if (a < 0 || b < 0) return 1;
+    int pattern = UIPageData[a].n_Pos;
+    int step = UIPageData[b].n_Pos;
+    if (SongSequence < 0 || SongSequence >= SONG_SEQUENCES) return 1;
+    if (step < 0 || step >= SONG_SEQUENCE_POSITIONS) return 1;
+    if (pattern < 0 || (pattern >= SONG_PATTERNS && pattern != SONG_EMPTY)) return 1;
+    SongSequencePosition[SongSequence][step][lane] = static_cast<uint8_t>(pattern);
+    SongClearMute(SongSequence, step, lane);
+  }
+  return 1;
+}
+
+int FileList(const TControl& c, int lx, int ly) {
+  // Before the list has been drawn its geometry is unknown (the file pages set it to -1).
+  if (UIFileCol < 1) return 1;
+  int row = (ly - 4) / 14;
+  int column = (lx - 4) / 260;
+  // Below the last row of a column is no entry; it must not fall into the next column.
+  if (row >= UIFileCol) return 1;
+  int e = row + 1 + column * UIFileCol;
+  if (e < 1 || e > UIFileCount) return 1;
+  UICurrentFile = UIFileStart + e - 1;
+  if (UICurrentFile > UIFileEnd - UIFileCol && UICurrentFile < UIFileEnd) UIFileStart += UIFileCol;
+  if (UICurrentFile > UIFileEnd - 1) UICurrentFile = UIFileEnd - 1;
+  if (UICurrentFile < UIFileStart + UIFileCol) UIFileStart = std::max(0, UIFileStart - UIFileCol);
+  int count = std::min<int>(UIFileCount, static_cast<int>(UIFileName.size()));
+  UICurrentFile = std::min(UICurrentFile, count - 1);
+  if (UICurrentFile < 0) return 1;
+  SampleFile = UICurrentDir + "/" + UIFileName[UICurrentFile];
+  SampleSaveFile = UICurrentSaveDir + "/" + UIFileName[UICurrentFile];
+  if (UIClickTime - UIPrevClickTime < 190) {
+    int companion = c.thumbX;
+    if (companion >= 0 && companion < UIControlCount && UIPageData[companion].PageRef == c.PageRef) {
+      UICurrentControl = companion;
+      UIControlTrigger = 1;
+    }
+  }
+  return 1;
+}
+
+int TextField(const TControl& c) {
+  if (UIInputActive == 4) return 1;
+  UIInputText = c.Text == "< None >" ? ">_" : ">" + c.Text + "_";
+  if (SongPlaying == 0) UIInputActive = 1;
+  UIInputRedrawPage = UICurrentPage;
+  UIInputCallPage = UICurrentControlPage;
+  UIInputCallControl = UICurrentControl;
+  return 1;
+}
+
+}  // namespace
+
+int ControlAction(int x, int y, int key) {
+  if (ControlKeyAction(key) != 0) return 1;
+  // A key that the focused control did not take is no press on the current control.
+  if (key != -1) return 0;
+  if (UICurrentControl < 0 || UICurrentControl >= UIControlCount) return 0;
+  TControl& c = UIPageData[UICurrentControl];
+  int lx = Clamp(x - c.X, 0, std::max(0, c.Width));
+  int ly = Clamp(y - c.Y, 0, std::max(0, c.Height));
+
+  switch (c.Control) {
+    case GuiVFader:
+    case GuiTrueFader:
+    case GuiVFaderBlank:
+      return VerticalFader(c, ly);
+    case GuiHFader:
+    case GuiHFaderBlank:
+      return HorizontalFader(c, lx);
+    case GuiBarFader:
+      return BarFader(c, ly);
+    case GuiChannelPanInput:
+      return PanInput(c, lx);
+    case GuiFunctionInput:
+      return CurveEditor(c, lx, ly);
+    case GuiWave2dDraw:
+      return SegmentDraw(c, lx, ly);
+    case GuiWaveSelect:
+    case GuiWaveMainHandles:
+      return WaveSelect(c, lx);
+    case GuiWaveTrue:
+    case GuiWaveHandles:
+      return WaveTrim(c, lx);
+    case GuiWaveTrue3d:
+    case GuiWaveTrue3dCircle:
+      c.n_Min = lx;
+      c.n_Max = ly;
+      return 1;
+    case GuiPianoButton:
+      return NoteChooser(c, lx, ly);
+    case GuiChannelAlloc:
+      return KeyAllocation(c, lx, ly);
+    case GuiPattern:
+      return PatternGrid(c, lx, ly);
+    case GuiVoiceBox:
+      return VoiceBox(c, lx, ly);
+    case GuiSong:
+      return SongList(c, ly);
+    case GuiSequences:
+      return SequenceChooser(c, lx, ly);
+    case GuiSongPattern:
+      return SequenceLanes(c, lx, ly);
+    case GuiFolder:
+      return FileList(c, lx, ly);
+    case GuiTextInput:
+      return TextField(c);
+    default:
+      // Buttons and the other kinds without a value of their own: the page handler does the work.
+      return 1;
+  }
+}
