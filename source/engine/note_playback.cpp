@@ -1,0 +1,75 @@
+// Sounding a note: the current voice everywhere, the file selected in the browser on the open page.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/sample.h"
+#include "engine/voice_files.h"
+
+namespace {
+
+// The open page reads a previewed file once and keeps what it made. The cache has its own key (the
+// voice loaders also record the last file they read) and remembers the buffer it made, so a buffer
+// that a voice load put in the preview slot since then is never taken for this file's preview.
+std::string PreviewFile;
+TAudioSample PreviewBuffer;
+bool PreviewKnown = false;
+
+constexpr int OpenPage = 5;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Reads SampleFile into the preview buffer (or takes the kept one) and makes a sound of it; Null when
+// the file gives no sample data.
+TSound PreviewSound() {
+  if (SampleFile.empty()) return nullptr;
+  if (FileType(SampleFile) != 1) return nullptr;
+  const std::string ext = Lower(ExtractExt(SampleFile));
+  if (ext != "wav" && ext != "aif" && ext != "vcd") return nullptr;
+
+  const bool cached = PreviewKnown && PreviewFile == SampleFile && SampleTempLoad == PreviewBuffer;
+  if (!cached) {
+    // A preview plays this file or nothing: never the buffer of a file previewed before.
+    SampleTempLoad = nullptr;
+    if (TStream probe = ReadStream(SampleFile)) {
+      CloseStream(probe);
+      // A preview is not a load: the voice name a file carries stays with the voice loads.
+      const std::string keepName = SampleOverrideFilename;
+      if (ext == "wav") {
+        SampleLoadWav(SampleFile, 1, 1);
+        SampleLastLoadedFile = SampleFile;
+      } else if (ext == "aif") {
+        SampleLoadAif(SampleFile, 1, 1);
+      } else {
+        SampleLoadAs8Bit(SampleFile, 1);
+      }
+      SampleOverrideFilename = keepName;
+    }
+    PreviewFile = SampleFile;
+    PreviewBuffer = SampleTempLoad;
+    PreviewKnown = true;
+  }
+  if (!PreviewBuffer) return nullptr;
+  return LoadSound(PreviewBuffer, 0);
+}
+
+}  // namespace
+
+int SamplePlayNote(int page, int note, uint8_t volume, int absolute) {
+  // A note no table holds sounds nothing, so it must not be remembered as the last one played.
+  if (note < 0 || note > (absolute != 0 ? 107 : 16)) return 0;
+  TSound sound;
+  if (page != OpenPage) {
+    const int v = SampleCurrentVoice;
+    if (v >= 0 && v < 8 && SampleOk[v] != 0 && Sample[v]) sound = LoadSound(Sample[v], 0);
+  } else {
+    sound = PreviewSound();
+  }
+  if (!sound) return 0;
+  SamplePlaySound(sound, -1.0f, note, volume, absolute);
+  SampleNote = note;
+  return 0;
+}
