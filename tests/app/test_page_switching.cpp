@@ -120,6 +120,16 @@ TEST_F(Pages, TitleBarWithoutVoice) {
   EXPECT_EQ(UIVoiceY, 31);
   EXPECT_EQ(UIVoiceWidth, 85 / 4);
   EXPECT_EQ(UIVoiceHeight, 15);
+  // The title band in the dark shade and the line under the title bar in the interface colour.
+  bool band = false, line = false;
+  for (const auto& c : headless::DrawCalls()) {
+    if (c.kind == headless::DrawCall::Rect && c.x == 0 && c.y == 15 && c.x2 == 800 && c.y2 == 45)
+      band = band || (c.r == 0 && c.g == 95 && c.b == 0);
+    if (c.kind == headless::DrawCall::Line && c.y == 61 && c.y2 == 61 && c.x == 0 && c.x2 == 800)
+      line = line || (c.r == 0 && c.g == 255 && c.b == 0);
+  }
+  EXPECT_TRUE(band);
+  EXPECT_TRUE(line);
 }
 
 TEST_F(Pages, TitleBarWithVoice) {
