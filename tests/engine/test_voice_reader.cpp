@@ -2,6 +2,7 @@
 // tools report, hand-made layouts for the cases they do not write, the "RLND" voice name, and the
 // dispatch by extension.
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include "voice_test_files.h"
 
@@ -292,11 +293,16 @@ TEST_F(VoiceReader, RlndNameAfterTheDataStillNamesTheVoice) {
 // ---- the dispatch and failed loads --------------------------------------------------------------------
 
 TEST_F(VoiceReader, FailedLoadsLeaveTheSlotEmptyAndTheProgramRunning) {
-  // Not a sound file under a sound file's name, and files that are not there at all.
+  // Not a sound file under a sound file's name, files that are not there, and names that exist but
+  // cannot be read as files (a folder, a pipe no one writes to).
   const std::string junk = dir / "junk.wav";
   WriteBytesTo(junk, std::vector<uint8_t>(100, 'x'));
+  std::filesystem::create_directory(dir / "folder.wav");
+  ASSERT_EQ(mkfifo((dir / "pipe.aif").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.vcd").c_str(), 0600), 0);
   for (const std::string& path : {junk, dir / "missing.wav", dir / "missing.aif", dir / "missing.vcd",
-                                  dir / "missing.ogg", dir / "missing"}) {
+                                  dir / "missing.ogg", dir / "missing", dir / "folder.wav", dir / "pipe.aif",
+                                  dir / "pipe.vcd"}) {
     SCOPED_TRACE(path);
     FreshEngine();
     MakeRampVoice(256, "Old");
