@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "engine/sample.h"
