@@ -15,22 +15,12 @@ namespace {
 bool ValidBank(int bank) { return bank >= 0 && bank < SONG_BANKS; }
 bool ValidStrip(int strip) { return strip >= 0 && strip < SONG_STRIPS; }
 
-// The last image decoded for a kind-1 control, so the Home page does not decode its PNG on every draw.
-// Only successes are kept: a file that is missing is looked for again at the next draw.
-std::string cachedImageName;
-TImage cachedImage;
-
+// Looked up on every draw; the platform keeps decoded files, so only a changed file is read again.
 TImage LoadTitleImage(const std::string& name) {
-  if (cachedImage && name == cachedImageName) return cachedImage;
   TPixmap pixmap = LoadPixmapPNG(name);
   if (!pixmap) pixmap = LoadPixmapPNG(ExtractDir(AppFile()) + "/../Resources/" + name);
   if (!pixmap) return nullptr;
-  TImage image = LoadImage(pixmap);
-  if (image) {
-    cachedImageName = name;
-    cachedImage = image;
-  }
-  return image;
+  return LoadImage(pixmap);
 }
 
 }  // namespace
