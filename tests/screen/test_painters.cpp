@@ -147,8 +147,9 @@ TEST_F(Painters, VerticalFaderThumbRunsFromTopAtMaxToBottomAtMinWithItsValueOnIt
   for (const Case& k : cases) {
     headless::ClearDrawCalls();
     UIDrawGuiVFader(100, 100, 80, 120, 25, 0, 100, 100, k.pos, 0, 1, UIColLo, UICol);
+    const auto rects = Of(DrawCall::Rect);
     const DrawCall* thumb = nullptr;
-    for (const auto& c : Of(DrawCall::Rect))
+    for (const auto& c : rects)
       if (Is(c, 0, 95, 0) && c.x2 == 80) thumb = &c;
     ASSERT_NE(thumb, nullptr) << k.pos;
     EXPECT_FLOAT_EQ(thumb->y, 100 + k.off) << k.pos;
@@ -178,8 +179,9 @@ TEST_F(Painters, VerticalFaderThumbRunsFromTopAtMaxToBottomAtMinWithItsValueOnIt
 
 TEST_F(Painters, HorizontalFaderThumbFromTheLeftAndValueCentredOnTheWholeFader) {
   UIDrawGuiHFader(10, 50, 200, 30, 25, 0, 100, 100, 40, 0, 1, UIColLo, UICol);
+  const auto rects = Of(DrawCall::Rect);
   const DrawCall* thumb = nullptr;
-  for (const auto& c : Of(DrawCall::Rect))
+  for (const auto& c : rects)
     if (Is(c, 0, 95, 0)) thumb = &c;
   ASSERT_NE(thumb, nullptr);
   EXPECT_FLOAT_EQ(thumb->x, 10 + 70);  // Int(175 / 100 * 40)
