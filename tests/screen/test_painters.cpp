@@ -2,6 +2,7 @@
 // positions, value texts, meter bands, shading triangles) and the drawing state every painter leaves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -649,6 +650,44 @@ TEST_F(Painters, PageButtonsOfTheMenuRows) {
   EXPECT_TRUE(Is(*FindText("Tools", 0), 40, 255, 40));
   EXPECT_TRUE(Is(*FindText("Tools", 1), 0, 95, 0));
   EXPECT_FLOAT_EQ(FindText("Tools", 1)->y, 580);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control page of the program's table, at the smallest and the largest window.
+TEST(PaintersOnTheProgramTable, EveryPagePaintsAndLeavesTheStateAtOne) {
+  for (int size : {0, 1}) {
+    headless::Reset();
+    SampleModuleInit();
+    SongModuleInit();
+    DataModuleInit();
+    ControlsModuleInit();
+    if (size == 0) UISetWindow(800, 600);
+    else UISetWindow(1680, 1050);
+    DataSetup();
+    SampleSetup();
+    SongSetup();
+    ControlSetup();
+    UISetWindowColor(0, 255, 0);
+    for (int page = 1; page <= 35; page++) {
+      headless::ClearDrawCalls();
+      UIDrawPage(page);
+      const bool hasControls = UIPageEnd[page] >= 0;
+      EXPECT_EQ(UICurrentControlPage, hasControls ? page : -1) << page;
+      float sx = 0, sy = 0;
+      GetScale(sx, sy);
+      EXPECT_FLOAT_EQ(GetAlpha(), 1.0f) << page;
+      EXPECT_FLOAT_EQ(GetLineWidth(), 1.0f) << page;
+      EXPECT_FLOAT_EQ(sx, 1.0f) << page;
+      EXPECT_FLOAT_EQ(sy, 1.0f) << page;
+      for (const auto& c : headless::DrawCalls()) {
+        EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.x2) && std::isfinite(c.y2))
+            << "page " << page;
+      }
+    }
+  }
 }
 
 }  // namespace
