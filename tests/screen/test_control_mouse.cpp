@@ -32,6 +32,23 @@ class ControlMouse : public ::testing::Test {
     UIInputActive = 0;
     UIControlTrigger = 0;
   }
+  // Other suites may run in this process after us and expect the interface state of a fresh start.
+  void TearDown() override {
+    DataModuleInit();
+    ControlsModuleInit();
+    UICurrentPage = 0;
+    UICurrentControlPage = -1;
+    UIControlTrigger = 0;
+    UICurrentFile = -1;
+    UIFileCount = UIFileStart = UIFileEnd = UIFileCol = 0;
+    UICurrentDir.clear();
+    UICurrentSaveDir.clear();
+    UIClickTime = UIPrevClickTime = 0;
+    UICurrentSegment = 0;
+    UIInputActive = 0;
+    UIInputText = ">_";
+    UIInputCallControl = -1;
+  }
 
   // Appends a control to `page` (pages in ascending order) and returns its index.
   int Add(int page, int kind, int ref, int w, int h) {
