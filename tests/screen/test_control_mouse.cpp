@@ -3,6 +3,7 @@
 // the press writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/sample.h"
