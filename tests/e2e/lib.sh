@@ -1,0 +1,133 @@
+# Shared by the end-to-end tests: sourced with the path of the corvane binary as $1.
+# Each test gets its own copy of the program with its own Resources folder (so the settings file
+# it reads and writes is its own), its own Xvfb display, and a trap that ends everything it started.
+# Nothing here waits for a fixed time: every wait is for a line, a window or a process to end.
+set -euo pipefail
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
+CORVANE_SRC=$(readlink -f "${1:?usage: $0 path/to/corvane}")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/corvane_e2e.XXXXXX")
+WORK=$(cd "$WORK" && pwd -P)  # the program's current directory as it will report it
+mkdir -p "$WORK/bin" "$WORK/Resources" "$WORK/home"
+cp "$CORVANE_SRC" "$WORK/bin/corvane"
+for png in corvane.png fader.png; do
+  src="$(dirname "$CORVANE_SRC")/../Resources/$png"
+  [ -f "$src" ] && cp "$src" "$WORK/Resources/"
+done
+SETTINGS="$WORK/Resources/corvane.ini"
+XVFB_PID=""
+CORVANE_PID=""
+OUT_FD=""
+
+cleanup() {
+  local rc=$?
+  [ -n "$CORVANE_PID" ] && kill -9 "$CORVANE_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null || true
+  if [ $rc -ne 0 ]; then
+    echo "---- stdout of corvane:"; cat "$WORK/stdout.log" 2>/dev/null || true
+    echo "---- stderr of corvane:"; cat "$WORK/stderr.log" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+  exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb on a free display; it writes the display number to the FIFO when it is ready.
+start_xvfb() {
+  mkfifo "$WORK/displayfd"
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
+    3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local n=""
+  read -r -t "$E2E_TIMEOUT" n <"$WORK/displayfd" || true
+  [ -n "$n" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+  export DISPLAY=":$n"
+}
+
+# Starts the copied program with the test folder as its current directory. Its standard output
+# goes through a FIFO so lines can be awaited as they are printed; every line read is kept in
+# $WORK/stdout.log.
+start_corvane() {
+  rm -f "$WORK/stdout" "$WORK/stdout.log"
+  mkfifo "$WORK/stdout"
+  (cd "$WORK" && HOME="$WORK/home" SDL_AUDIODRIVER=dummy exec "$WORK/bin/corvane") \
+    >"$WORK/stdout" 2>"$WORK/stderr.log" &
+  CORVANE_PID=$!
+  exec {OUT_FD}<"$WORK/stdout"
+  : >"$WORK/stdout.log"
+}
+
+# Reads printed lines until one equals $1.
+wait_for_line() {
+  local line
+  while IFS= read -r -t "$E2E_TIMEOUT" -u "$OUT_FD" line; do
+    printf '%s\n' "$line" >>"$WORK/stdout.log"
+    [ "$line" = "$1" ] && return 0
+  done
+  fail "no line \"$1\" was printed"
+}
+
+# The id of the program's window, once it exists.
+corvane_window() {
+  timeout "$E2E_TIMEOUT" xdotool search --sync --name '^Corvane Version 1\.0$' | head -n 1
+}
+
+# "WIDTHxHEIGHT" of a window.
+window_size() {
+  xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
+}
+
+# Asks the window to close the way a window manager's close button does: a WM_DELETE_WINDOW
+# client message.
+close_window() {
+  /usr/bin/python3 - "$DISPLAY" "$1" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display(sys.argv[1])
+w = d.create_resource_object("window", int(sys.argv[2], 0))
+protocols = d.intern_atom("WM_PROTOCOLS")
+delete = d.intern_atom("WM_DELETE_WINDOW")
+if delete not in (w.get_wm_protocols() or []):
+    sys.exit("the window does not take WM_DELETE_WINDOW")
+ev = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+w.send_event(ev, event_mask=X.NoEventMask)
+d.sync()  # a round trip: a request only flushed can be lost when the connection closes at once
+d.close()
+PY
+}
+
+# Waits for the program to end, reads the rest of its output and checks it exited with 0.
+wait_corvane_exit() {
+  local line rc=0
+  while IFS= read -r -t "$E2E_TIMEOUT" -u "$OUT_FD" line; do
+    printf '%s\n' "$line" >>"$WORK/stdout.log"
+  done
+  timeout "$E2E_TIMEOUT" tail --pid="$CORVANE_PID" -f /dev/null || fail "corvane did not end"
+  wait "$CORVANE_PID" || rc=$?
+  CORVANE_PID=""
+  exec {OUT_FD}<&-
+  [ $rc -eq 0 ] || fail "corvane exited with status $rc"
+}
+
+# The settings file the program writes for these values, byte for byte.
+canonical_settings() {  # current save red green blue resolution
+  printf '[Folders]\r\nCurrent="%s"\r\nCurrentSave="%s"\r\n\r\n[UIColour]\r\nBlue="%s"\r\nGreen="%s"\r\nRed="%s"\r\n\r\n[UIScreen]\r\nResolution="%s"\r\n' \
+    "$1" "$2" "$5" "$4" "$3" "$6"
+}
+
+# Compares the settings file with the bytes written for these values.
+expect_settings() {  # current save red green blue resolution
+  canonical_settings "$@" >"$WORK/expected.ini"
+  cmp "$WORK/expected.ini" "$SETTINGS" || {
+    echo "expected:"; od -c "$WORK/expected.ini" | head -20
+    echo "written:"; od -c "$SETTINGS" | head -20
+    fail "settings file differs"
+  }
+}
