@@ -16,6 +16,9 @@ namespace {
 
 const char* const kSettingsFile = "corvane.ini";
 
+// The settings object of the top level: empty until Shutdown fills it for saving.
+TIniRef g_settings;
+
 // Control pages whose folder label (Ref 31) and folder list (Ref 21) show a stored folder.
 const int kOpenPage = 5;
 const int kSavePage = 35;
@@ -77,6 +80,11 @@ int ProgMain() {
   Print("prog Main draw page");
   UISwitchPage(0);
   Print("prog Main event queue");
+  ProgEventLoop();
+  return 0;
+}
+
+int ProgEventLoop() {
   while (AppQuit == 0) {
     WaitEvent();
     switch (EventID()) {
@@ -114,15 +122,26 @@ int Shutdown(TIni& ini) {
   return 0;
 }
 
-int CorvaneRun() {
+int CorvaneStart() {
   SampleModuleInit();
   SongModuleInit();
   DataModuleInit();
   ControlsModuleInit();
   AppTitle = "Corvane Version 1.0";
-  TIniRef ini = TIni::Create();
-  InitSetup(*ini);
+  g_settings = TIni::Create();
+  InitSetup(*g_settings);
+  return 0;
+}
+
+int CorvaneStop() {
+  if (!g_settings) g_settings = TIni::Create();
+  Shutdown(*g_settings);
+  return 0;
+}
+
+int CorvaneRun() {
+  CorvaneStart();
   ProgMain();
-  Shutdown(*ini);
+  CorvaneStop();
   return 0;
 }

@@ -16,3 +16,12 @@ int Shutdown(TIni& ini);
 // The whole program from module set-up to the saved settings file. main() runs it on the real
 // platform; the application tests run it on the headless one with a scripted event queue.
 int CorvaneRun();
+
+// CorvaneRun in pieces, for tests that look at the program between stages of events:
+// CorvaneStart sets up the modules, names the window, creates the settings object and runs
+// InitSetup; ProgMain then shows the Home page and runs the loop; ProgEventLoop is the loop alone
+// (it ends at the terminate event: set AppQuit back to 0 before running it again); CorvaneStop
+// runs Shutdown with the settings object of CorvaneStart.
+int CorvaneStart();
+int ProgEventLoop();
+int CorvaneStop();

@@ -157,19 +157,33 @@ INSTANTIATE_TEST_SUITE_P(, StoredResolution,
                                            ResolutionCase{"-1", 1024, 720, 2}, ResolutionCase{"big", 1024, 720, 2},
                                            ResolutionCase{"", 1024, 720, 2}, ResolutionCase{nullptr, 1024, 720, 2}));
 
-TEST_F(Startup, EventsAfterTheTerminateRequestAreNotHandled) {
+TEST_F(Startup, RunsInStagesAndSavesWhatChangedOnTheWay) {
+  testing::internal::CaptureStdout();
+  CorvaneStart();
+  ProgMain();  // nothing queued: the Home page is shown and the loop ends at the idle terminate
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(AppQuit, 1);
+
+  AppQuit = 0;
   headless::PushKey(112);
   headless::PushMouseDown(100, 100, 3);
   headless::PushMouseUp(100, 100, 3);
   headless::PushMouseMove(200, 200);
   headless::PushEvent(EVENT_TIMERTICK);
-  headless::PushEvent(0x202, 112);  // key up: ignored
+  headless::PushEvent(0x202, 112);  // key up
   headless::PushEvent(EVENT_APPTERMINATE);
   headless::PushKey(113);
-  Run();
+  ProgEventLoop();
   EXPECT_EQ(AppQuit, 1);
-  EXPECT_EQ(headless::PendingEvents(), 1u);
-  EXPECT_FALSE(ReadSettings().empty());
+  EXPECT_EQ(headless::PendingEvents(), 1u) << "the loop ends at the terminate event";
+
+  AppQuit = 0;
+  ProgEventLoop();
+  EXPECT_EQ(headless::PendingEvents(), 0u);
+
+  UISetWindowColor(255, 0, 128);  // as the colour page does
+  CorvaneStop();
+  EXPECT_EQ(ReadSettings(), Canonical(CurrentDir(), CurrentDir(), 255, 0, 128, 2));
 }
 
 TEST(InterfaceShades, DerivedFromTheBaseColour) {
