@@ -1,11 +1,4 @@
-// TODO(input routing): the key, mouse and sequencer-tick routing fills these in; until then the
-// main loop runs and every event is accepted and ignored.
 #include "app/events.h"
 
-int EventKeyDown(int /*key*/) { return 0; }
-
-int EventMouseDown(int /*x*/, int /*y*/) { return 0; }
-
-int EventMouseMove(int /*x*/, int /*y*/, int /*button*/) { return 0; }
-
+// Sequencer stepping arrives with the playback pages; until then a tick changes nothing.
 int EventTimer() { return 0; }

@@ -1,0 +1,91 @@
+#include "app/dispatch.h"
+
+#include "app/preview_page.h"
+#include "app/screen_pages.h"
+#include "app/text_entry.h"
+#include "screen/control_input.h"
+#include "screen/controls.h"
+#include "screen/data.h"
+
+namespace {
+
+constexpr int OnScreenKeyboardPage = 18;
+
+// A companion control is one hop (file list to its button, note grid to its "Note" button). A
+// handler that keeps asking for another round must not hang the program, so the chain is cut here.
+constexpr int MaxHandlerCalls = 8;
+
+bool ValidControl(int control) { return control >= 0 && control < UIControlCount; }
+
+// The handler of each control page, by page number.
+TPageHandler* Handlers() {
+  static TPageHandler table[UIMaxControlPages] = {};
+  static bool filled = false;
+  if (!filled) {
+    filled = true;
+    table[2] = [](int control, int, int) { return PEventsColor(control); };
+    table[3] = [](int control, int, int) { return PEventsScreen(control); };
+    table[6] = [](int control, int x, int y) { return PEventsPlay(control, x, y); };
+
+    // ---- handlers still to come ---------------------------------------------------------------------
+    // Each page below is dispatched here as soon as its handler exists; until then a press on one of
+    // its controls changes the control's value and nothing more.
+    //   4 PEventsViewWave(control)             5 PEventsFileLoad(control)
+    //   7 PEventsView2d(control)               8 PEventsView3d(control)
+    //   9 PEventsViewSegment(control, -1)     10 PEventsViewSegment(control, 63)
+    //  11 PEventsFileCreate(control)          12 PEventsHarmFaders(control)
+    //  13 PEventsSegmentMerge(control)        14 PEventsSongPattern(control)
+    //  15 PEventsSequence(control)            16 PEventsSong(control)
+    //  19 PEventsVoiceAllocate(control)       20 PEventsSegmentTools(control)
+    //  22 PEventsSegmentVolume(control)       23 PEventsSegmentDuplicate(control)
+    //  24 PEventsSegmentReverse(control)      25 PEventsViewTrue3d(control)
+    //  26 PEventsSegmentRepair(control)       27 PEventsSongVolume(control)
+    //  28 PEventsVoiceTools(control)          29 PEventsSegmentDraw(control)
+    //  30 PEventsViewTrue3d(control)          31 PEventsFunctionFaders(control)
+    //  32 PEventsHarmEnvelopes(control)       33 PEventsVoiceRepair(control)
+    //  34 PEventsVoiceLoop(control)           35 PEventsFileSave(control)
+    // Pages 1 (Home / Index), 17 (empty), 18 (on-screen keyboard) and 21 (Help / Keyboard) never have
+    // a handler.
+  }
+  return table;
+}
+
+}  // namespace
+
+int PEDoPageHandler(int control, int page, int x, int y) {
+  if (page < 1 || page >= UIMaxControlPages) return 0;
+  TPageHandler handler = Handlers()[page];
+  if (handler != nullptr) handler(control, x, y);
+  return 0;
+}
+
+TPageHandler PESetPageHandler(int page, TPageHandler handler) {
+  if (page < 1 || page >= UIMaxControlPages) return nullptr;
+  TPageHandler old = Handlers()[page];
+  Handlers()[page] = handler;
+  return old;
+}
+
+int PEDoControl(int control, int page, int x, int y) {
+  if (UIInputActive >= 1 && UIInputActive <= 3) {
+    int found = ControlGet(x, y, OnScreenKeyboardPage);
+    PEventsInput(found, -1);
+    if (UIInputActive != 4) return 0;
+  }
+  // The text accepted by the entry belongs to the field that opened it.
+  if (UIInputActive != 0) control = UIInputCallControl;
+
+  for (int calls = 0;; calls++) {
+    UIControlTrigger = 0;
+    if (calls >= MaxHandlerCalls) break;
+    bool call = ValidControl(control);
+    // A name field only ever receives text through the hand-back of the entry. Pressed while the
+    // entry cannot open (during playback) it would otherwise store the prompt and cursor shown in
+    // the edit line as the name.
+    if (call && UIPageData[control].Control == GuiTextInput && UIInputActive != 4) call = false;
+    if (call) PEDoPageHandler(control, page, x, y);
+    control = UICurrentControl;
+    if (UIControlTrigger == 0) break;
+  }
+  return 0;
+}

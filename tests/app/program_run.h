@@ -1,0 +1,130 @@
+// The whole program on the headless platform, driven by a scripted event queue: the module set-up and
+// InitSetup run first, then a test's script is queued (it can read the control rectangles by then),
+// then the main loop handles the queue until it runs dry. Later stages queue more events and run the
+// loop again, which first shows the Home page as every start of the loop does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/corvane.h"
+#include "app/ini_files.h"
+#include "engine/sample.h"
+#include "engine/song.h"
+#include "headless.h"
+#include "platform.h"
+#include "screen/controls.h"
+#include "screen/data.h"
+#include "screen/layout.h"
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    AppQuit = 0;
+    char tmpl[] = "/tmp/corvane_input_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder_ = tmpl;
+    IniSetFolder(folder_ + "/");
+  }
+  void TearDown() override {
+    IniSetFolder("");
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // Starts the program at window size `res` (1 = 800 x 600) and runs `script`, which queues events.
+  void Start(const std::function<void()>& script, int res = 1) {
+    std::filesystem::path ini = folder_ + "/corvane.ini";
+    FILE* f = fopen(ini.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "[UIScreen]\r\nResolution=\"%d\"\r\n", res);
+    fclose(f);
+    testing::internal::CaptureStdout();
+    SampleModuleInit();
+    SongModuleInit();
+    DataModuleInit();
+    ControlsModuleInit();
+    AppTitle = "Corvane Version 1.0";
+    ini_ = TIni::Create();
+    InitSetup(*ini_);
+    testing::internal::GetCapturedStdout();
+    Stage(script);
+  }
+  // Queues `script` and handles events until the queue is empty.
+  void Stage(const std::function<void()>& script) {
+    if (script) script();
+    AppQuit = 0;
+    testing::internal::CaptureStdout();
+    ProgMain();
+    testing::internal::GetCapturedStdout();
+  }
+  // Ends the program as closing the window does: the settings file is written.
+  void Finish() { Shutdown(*ini_); }
+
+  // ---- scripting --------------------------------------------------------------------------------
+  static void Key(int vk) { headless::PushKey(vk); }
+  static void Keys(std::initializer_list<int> vks) {
+    for (int vk : vks) headless::PushKey(vk);
+  }
+  static void Click(int x, int y) {
+    headless::PushMouseDown(x, y);
+    headless::PushMouseUp(x, y);
+  }
+  // A press in the middle of a control.
+  static void ClickControl(int index) {
+    const TControl& c = UIPageData[index];
+    Click(c.X + c.Width / 2, c.Y + c.Height / 2);
+  }
+  static int Find(int page, int ref) {
+    int i = ControlFind(page, ref);
+    EXPECT_GE(i, 0) << "page " << page << " Ref " << ref;
+    return i;
+  }
+  // Main page and sub-page that show control page `page`.
+  static std::pair<int, int> Where(int page) {
+    for (int m = 0; m < 10; m++)
+      for (int s = 0; s < 10; s++)
+        if (UIPageRef[m][s] == page && !UIPageSub[m][s].empty()) return {m, s};
+    ADD_FAILURE() << "no entry shows control page " << page;
+    return {0, 0};
+  }
+  // The keys that show control page `page`.
+  static void GoTo(int page) {
+    auto [m, s] = Where(page);
+    const int mainKeys[10] = {112, 113, 114, 115, 116, 117, 118, 119, 80, 81};
+    Key(mainKeys[m]);
+    Key(49 + s);
+  }
+  static int ShownPage() {
+    int sub = UISubPages[UICurrentPage] < 0 ? 0 : UISubPages[UICurrentPage];
+    return UIPageRef[UICurrentPage][sub];
+  }
+  static int Cues() {
+    int n = 0;
+    for (const auto& c : headless::ChannelCalls()) n += c.kind == headless::ChannelCall::Cue ? 1 : 0;
+    return n;
+  }
+  // The rates set on channels, in order.
+  static std::vector<float> Rates() {
+    std::vector<float> r;
+    for (const auto& c : headless::ChannelCalls())
+      if (c.kind == headless::ChannelCall::Rate) r.push_back(c.value);
+    return r;
+  }
+  // A silent mono voice of `frames` frames in slot `voice`, its words counting up from 0.
+  static void MakeVoice(int voice, int frames) {
+    int keep = SampleCurrentVoice;
+    SampleCurrentVoice = voice;
+    SampleCreate("test", "test", frames);
+    SampleCurrentVoice = keep;
+    for (int i = 0; i < frames; i++) AudioPtr[voice][i] = static_cast<int16_t>(i);
+  }
+
+  std::string folder_;
+  TIniRef ini_;
+};
