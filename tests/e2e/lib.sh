@@ -12,7 +12,7 @@ mkdir -p "$WORK/bin" "$WORK/Resources" "$WORK/home"
 cp "$CORVANE_SRC" "$WORK/bin/corvane"
 for png in corvane.png fader.png; do
   src="$(dirname "$CORVANE_SRC")/../Resources/$png"
-  [ -f "$src" ] && cp "$src" "$WORK/Resources/"
+  if [ -f "$src" ]; then cp "$src" "$WORK/Resources/"; fi
 done
 SETTINGS="$WORK/Resources/corvane.ini"
 XVFB_PID=""
