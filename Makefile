@@ -33,6 +33,8 @@ bench: setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./$(BENCH_BUILD)/bin/corvane_bench
+# Full redraws through the SDL/OpenGL backend need a window: a private X server of their own.
+	SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1200x24" ./$(BENCH_BUILD)/bin/corvane_bench_gl
 
 # The voice file readers under libFuzzer with AddressSanitizer and UBSan, for FUZZ_TIME seconds. New inputs
 # go to $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/; the committed seeds in tests/fuzz/corpus are
