@@ -47,6 +47,30 @@ pixel_at() {
   od -An -tu1 -j "$off" -N 3 "$SNAP_FILE" | awk '{print $1, $2, $3}'
 }
 
+# "R G B" of the pixel of the rectangle ($1, $2, $3 wide, $4 high) farthest from the page background
+# (25, 25, 25): the colour of a text whose glyph pixels are not known one by one.
+region_peak() {
+  local x=$1 y=$2 w=$3 h=$4 row
+  for ((row = y; row < y + h; row++)); do
+    od -An -tu1 -v -j $(((row * SNAP_WIDTH + x) * 3)) -N $((w * 3)) "$SNAP_FILE"
+  done | tr -s ' \n' '\n\n' | grep . | paste - - - | awk '
+    function d(v) { return v > 25 ? v - 25 : 25 - v }
+    { s = d($1) + d($2) + d($3); if (s > best) { best = s; p = $1 " " $2 " " $3 } }
+    END { print (p == "" ? "25 25 25" : p) }'
+}
+
+# Like expect_pixel for region_peak: x y w h r g b tol name.
+expect_region_peak() {
+  local got pr pg pb
+  got=$(region_peak "$1" "$2" "$3" "$4")
+  read -r pr pg pb <<<"$got"
+  local dr=$((pr - $5)) dg=$((pg - $6)) db=$((pb - $7)) tol=${8:-0}
+  if ((${dr#-} > tol || ${dg#-} > tol || ${db#-} > tol)); then
+    echo "MISMATCH region ($1, $2, $3 x $4) ${9:-}: strongest ($pr, $pg, $pb), expected ($5, $6, $7) +-$tol" >&2
+    SNAP_FAILURES=$((SNAP_FAILURES + 1))
+  fi
+}
+
 # Compares pixel ($1, $2) with (r, g, b) = ($3, $4, $5), each channel within $6 (default 0), and
 # counts a mismatch with the probe's name $7; all probes of a frame are reported before failing.
 expect_pixel() {

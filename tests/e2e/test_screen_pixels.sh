@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Home page as the real window shows it at 800 x 600, probed pixel by pixel: the title band and
-# the line under it, the page background, the gradient faces of the menu buttons (selected F1 in the
+# the line under it, the page background, a disabled text at half opacity, the gradient faces of the menu buttons (selected F1 in the
 # interface colour, F2 in its dark shade), both keyboard strips with their black keys, white keys and
 # shaded octave; once with the default green and once with a colour from the settings file, which
 # must move every shade and leave the fixed colours alone.
@@ -41,6 +41,13 @@ check_home_page() {  # red green blue of the interface colour
   # Page area background.
   expect_pixel 700 300 25 25 25 0 "page background"
   expect_pixel 60 200 25 25 25 0 "page background, left"
+
+  # Home index lines in double-height text: "Page F7" is disabled and drawn at half opacity over
+  # the background, "Page F8" below it at full strength.
+  local half_r half_g half_b
+  half_r=$(((r + 25 + 1) / 2)) half_g=$(((g + 25 + 1) / 2)) half_b=$(((b + 25 + 1) / 2))
+  expect_region_peak 330 279 110 26 "$half_r" "$half_g" "$half_b" 2 "disabled \"Page F7\" line"
+  expect_region_peak 330 309 110 26 "$r" "$g" "$b" 0 "\"Page F8\" line"
 
   # Menu row 0: F1 selected (face in the interface colour), F2 not (dark shade).
   expect_face 60 "$r" "$g" "$b" "selected F1"
