@@ -53,7 +53,7 @@ region_peak() {
   local x=$1 y=$2 w=$3 h=$4 row
   for ((row = y; row < y + h; row++)); do
     od -An -tu1 -v -j $(((row * SNAP_WIDTH + x) * 3)) -N $((w * 3)) "$SNAP_FILE"
-  done | tr -s ' \n' '\n\n' | grep . | paste - - - | awk '
+  done | tr -s ' ' '\n' | grep . | paste - - - | awk '
     function d(v) { return v > 25 ? v - 25 : 25 - v }
     { s = d($1) + d($2) + d($3); if (s > best) { best = s; p = $1 " " $2 " " $3 } }
     END { print (p == "" ? "25 25 25" : p) }'

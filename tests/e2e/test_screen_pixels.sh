@@ -25,9 +25,9 @@ expect_face() {  # x r g b name
 }
 
 # Fixed colours of the keyboard strips.
-CREAM="240 240 220"
-SHADED="180 180 160"
-KEY="20 20 0"
+CREAM=(240 240 220)
+SHADED=(180 180 160)
+KEY=(20 20 0)
 
 check_home_page() {  # red green blue of the interface colour
   local r=$1 g=$2 b=$3
@@ -55,20 +55,20 @@ check_home_page() {  # red green blue of the interface colour
 
   # Home page keyboard (330, 450, 300 x 45, octave 3): octaves 37.5 wide, white keys 75/14 wide,
   # black keys 28 rows high.
-  expect_pixel 335 460 $KEY 0 "home keyboard, black key after C of octave 0"
-  expect_pixel 344 460 $CREAM 0 "home keyboard, E of octave 0 beside the black keys"
-  expect_pixel 332 485 $CREAM 0 "home keyboard, C of octave 0 below the black keys"
-  expect_pixel 448 460 $KEY 0 "home keyboard, black key in the shaded octave"
-  expect_pixel 445 485 $SHADED 0 "home keyboard, shaded octave 3"
-  expect_pixel 500 485 $CREAM 0 "home keyboard, octave 4"
+  expect_pixel 335 460 "${KEY[@]}" 0 "home keyboard, black key after C of octave 0"
+  expect_pixel 344 460 "${CREAM[@]}" 0 "home keyboard, E of octave 0 beside the black keys"
+  expect_pixel 332 485 "${CREAM[@]}" 0 "home keyboard, C of octave 0 below the black keys"
+  expect_pixel 448 460 "${KEY[@]}" 0 "home keyboard, black key in the shaded octave"
+  expect_pixel 445 485 "${SHADED[@]}" 0 "home keyboard, shaded octave 3"
+  expect_pixel 500 485 "${CREAM[@]}" 0 "home keyboard, octave 4"
   expect_pixel 400 494 0 0 0 0 "home keyboard, bottom outline"
-  expect_pixel 460 494 $CREAM 0 "home keyboard, outline opened under the shaded octave"
+  expect_pixel 460 494 "${CREAM[@]}" 0 "home keyboard, outline opened under the shaded octave"
 
   # Title bar keyboard (3, 31, 210 x 26, octave 3): white keys 3.75 wide, black keys 15 rows high.
-  expect_pixel 7 38 $KEY 0 "title keyboard, black key after C of octave 0"
-  expect_pixel 13 38 $CREAM 0 "title keyboard, E of octave 0"
-  expect_pixel 5 50 $CREAM 0 "title keyboard, C of octave 0 below the black keys"
-  expect_pixel 84 50 $SHADED 0 "title keyboard, shaded octave 3"
+  expect_pixel 7 38 "${KEY[@]}" 0 "title keyboard, black key after C of octave 0"
+  expect_pixel 13 38 "${CREAM[@]}" 0 "title keyboard, E of octave 0"
+  expect_pixel 5 50 "${CREAM[@]}" 0 "title keyboard, C of octave 0 below the black keys"
+  expect_pixel 84 50 "${SHADED[@]}" 0 "title keyboard, shaded octave 3"
 }
 
 run_case() {  # settings text, red, green, blue, name
