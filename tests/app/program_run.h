@@ -37,12 +37,13 @@ class ProgramRun : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
 
-  // Starts the program at window size `res` (1 = 800 x 600) and runs `script`, which queues events.
-  void Start(const std::function<void()>& script, int res = 1) {
+  // Starts the program at window size `res` (1 = 800 x 600) with `settings` as further lines of its
+  // settings file, and runs `script`, which queues events.
+  void Start(const std::function<void()>& script, int res = 1, const std::string& settings = "") {
     std::filesystem::path ini = folder_ + "/corvane.ini";
     FILE* f = fopen(ini.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    fprintf(f, "[UIScreen]\r\nResolution=\"%d\"\r\n", res);
+    fprintf(f, "[UIScreen]\r\nResolution=\"%d\"\r\n%s", res, settings.c_str());
     fclose(f);
     testing::internal::CaptureStdout();
     SampleModuleInit();
@@ -103,6 +104,12 @@ class ProgramRun : public ::testing::Test {
   static int ShownPage() {
     int sub = UISubPages[UICurrentPage] < 0 ? 0 : UISubPages[UICurrentPage];
     return UIPageRef[UICurrentPage][sub];
+  }
+  // Frames presented by `script` in a stage of its own (the stage's own Home page not counted).
+  int FlipsOf(const std::function<void()>& script) {
+    const int before = headless::FlipCount();
+    Stage(script);
+    return headless::FlipCount() - before - 1;
   }
   static int Cues() {
     int n = 0;
