@@ -1,7 +1,7 @@
 // The whole program on the headless platform, driven by a scripted event queue: the module set-up and
 // InitSetup run first, then a test's script is queued (it can read the control rectangles by then),
-// then the main loop handles the queue until it runs dry. Later stages queue more events and run the
-// loop again, which first shows the Home page as every start of the loop does.
+// then the Home page is shown and the main loop handles the queue until it runs dry. Later stages
+// queue more events and run the loop again where it stopped.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,26 +46,19 @@ class ProgramRun : public ::testing::Test {
     fprintf(f, "[UIScreen]\r\nResolution=\"%d\"\r\n%s", res, settings.c_str());
     fclose(f);
     testing::internal::CaptureStdout();
-    SampleModuleInit();
-    SongModuleInit();
-    DataModuleInit();
-    ControlsModuleInit();
-    AppTitle = "Corvane Version 1.0";
-    ini_ = TIni::Create();
-    InitSetup(*ini_);
-    testing::internal::GetCapturedStdout();
-    Stage(script);
-  }
-  // Queues `script` and handles events until the queue is empty.
-  void Stage(const std::function<void()>& script) {
+    CorvaneStart();
     if (script) script();
-    AppQuit = 0;
-    testing::internal::CaptureStdout();
     ProgMain();
     testing::internal::GetCapturedStdout();
   }
+  // Queues `script` and handles events until the queue is empty.
+  static void Stage(const std::function<void()>& script) {
+    if (script) script();
+    AppQuit = 0;
+    ProgEventLoop();
+  }
   // Ends the program as closing the window does: the settings file is written.
-  void Finish() { Shutdown(*ini_); }
+  static void Finish() { CorvaneStop(); }
 
   // ---- scripting --------------------------------------------------------------------------------
   static void Key(int vk) { headless::PushKey(vk); }
@@ -105,11 +98,11 @@ class ProgramRun : public ::testing::Test {
     int sub = UISubPages[UICurrentPage] < 0 ? 0 : UISubPages[UICurrentPage];
     return UIPageRef[UICurrentPage][sub];
   }
-  // Frames presented by `script` in a stage of its own (the stage's own Home page not counted).
-  int FlipsOf(const std::function<void()>& script) {
+  // Frames presented by `script` in a stage of its own.
+  static int FlipsOf(const std::function<void()>& script) {
     const int before = headless::FlipCount();
     Stage(script);
-    return headless::FlipCount() - before - 1;
+    return headless::FlipCount() - before;
   }
   static int Cues() {
     int n = 0;
@@ -133,5 +126,4 @@ class ProgramRun : public ::testing::Test {
   }
 
   std::string folder_;
-  TIniRef ini_;
 };

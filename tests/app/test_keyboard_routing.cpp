@@ -41,9 +41,8 @@ TEST_P(KeyTable, KeyLeavesTheProgramOnPageVoiceAndOctave) {
   EXPECT_EQ(UISubPages[UICurrentPage], c.sub);
   EXPECT_EQ(SampleCurrentVoice, c.voice);
   EXPECT_EQ(SampleOctave - octave, c.octaveDelta);
-  // Every stage starts by showing the Home page once.
   if (c.flips >= 0) {
-    EXPECT_EQ(headless::FlipCount() - flips - 1, c.flips);
+    EXPECT_EQ(headless::FlipCount() - flips, c.flips);
   }
   EXPECT_EQ(UIInputActive, 0);
 }

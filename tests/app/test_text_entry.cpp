@@ -79,6 +79,7 @@ TEST_F(TextEntry, BothKeyboardsTypeIntoOneEntry) {
   Start([&] {
     OpenField();
     ClickKey(81);    // "Q"
+    ClickControl(field_);  // the page underneath takes no presses now
     Key(87);         // W
     ClickKey(8);     // "del"
     Key(69);         // E
@@ -122,21 +123,27 @@ TEST_F(TextEntry, ReopeningContinuesWithTheName) {
   EXPECT_EQ(handBacks[1].text, "B");
 }
 
-TEST_F(TextEntry, EscAndCancelDropTheText) {
-  for (int how = 0; how < 2; how++) {
-    SCOPED_TRACE(how);
-    Start([&] {
-      OpenField();
-      Keys({65, 66});
-      if (how == 0) Key(Esc); else ClickKey(27);
-    });
-    EXPECT_EQ(UIInputActive, 0);
-    EXPECT_EQ(UIInputText, ">_");
-    EXPECT_EQ(UIPageData[field_].Text, "< None >");
-    EXPECT_TRUE(handBacks.empty());
-    EXPECT_EQ(ShownPage(), SavePage);
-  }
+class DropText : public TextEntry, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DropText, EscAndCancelLeaveTheField) {
+  const bool onScreen = GetParam();
+  Start([&] {
+    OpenField();
+    Keys({65, 66});
+    if (onScreen) {
+      ClickKey(27);  // "< CANCEL >"
+    } else {
+      Key(Esc);
+    }
+  });
+  EXPECT_EQ(UIInputActive, 0);
+  EXPECT_EQ(UIInputText, ">_");
+  EXPECT_EQ(UIPageData[field_].Text, "< None >");
+  EXPECT_TRUE(handBacks.empty());
+  EXPECT_EQ(ShownPage(), SavePage);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, DropText, ::testing::Values(false, true));
 
 // Every key goes to the entry: page keys and numpad digits type nothing, digits and letters are typed.
 TEST_F(TextEntry, PageVoiceAndNoteKeysAreTypedOrIgnored) {
@@ -163,36 +170,38 @@ TEST_F(TextEntry, MenuRowPressEndsTheEntryAndShowsItsPage) {
 }
 
 // Right of the tenth column lies no page: the press ends the entry and reaches no eleventh column.
-TEST_F(TextEntry, MenuRowPressRightOfTheLastColumnOnlyEndsTheEntry) {
-  for (int row = 0; row < 2; row++) {
-    SCOPED_TRACE(row);
-    Start([&] {
-      OpenField();
-      Key(65);
-      const int right = UIWidthIndent + 10 * UIWidth10 + 2;
-      ASSERT_LT(right, UIWidth);
-      Click(right, UIRowStart + 5 + row * UIRowHeight);
-      Key(66);  // no longer typed
-    });
-    EXPECT_EQ(UIInputActive, 0);
-    EXPECT_EQ(ShownPage(), SavePage);
-    EXPECT_TRUE(handBacks.empty());
-    EXPECT_EQ(UIPageData[field_].Text, "< None >");
-    EXPECT_EQ(UIPageData[Find(KeyboardPage, 0)].Text, ">A_");
-    // The page is shown again without the dimming and the keyboard: the last frame ends with the page.
-    const auto& calls = headless::DrawCalls();
-    int lastOverlay = -1, lastFlip = -1;
-    for (int i = 0; i < static_cast<int>(calls.size()); i++) {
-      if (calls[i].kind == headless::DrawCall::Flip) lastFlip = i;
-      if (calls[i].kind == headless::DrawCall::Rect && calls[i].alpha < 0.9f && calls[i].x2 == UIWidth) lastOverlay = i;
-    }
-    EXPECT_GT(lastFlip, lastOverlay);
-    int framesAfterOverlay = 0;
-    for (int i = lastOverlay + 1; i < static_cast<int>(calls.size()); i++)
-      framesAfterOverlay += calls[i].kind == headless::DrawCall::Flip ? 1 : 0;
-    EXPECT_EQ(framesAfterOverlay, 2);  // the keyboard with "A" typed, then the page alone
+class RightOfTheMenu : public TextEntry, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RightOfTheMenu, PressOnlyEndsTheEntry) {
+  const int row = GetParam();
+  Start([&] {
+    OpenField();
+    Key(65);
+    const int right = UIWidthIndent + 10 * UIWidth10 + 2;
+    ASSERT_LT(right, UIWidth);
+    Click(right, UIRowStart + 5 + row * UIRowHeight);
+    Key(66);  // no longer typed
+  });
+  EXPECT_EQ(UIInputActive, 0);
+  EXPECT_EQ(ShownPage(), SavePage);
+  EXPECT_TRUE(handBacks.empty());
+  EXPECT_EQ(UIPageData[field_].Text, "< None >");
+  EXPECT_EQ(UIPageData[Find(KeyboardPage, 0)].Text, ">A_");
+  // The page is shown again without the dimming and the keyboard: the last frame ends with the page.
+  const auto& calls = headless::DrawCalls();
+  int lastOverlay = -1, lastFlip = -1;
+  for (int i = 0; i < static_cast<int>(calls.size()); i++) {
+    if (calls[i].kind == headless::DrawCall::Flip) lastFlip = i;
+    if (calls[i].kind == headless::DrawCall::Rect && calls[i].alpha < 0.9f && calls[i].x2 == UIWidth) lastOverlay = i;
   }
+  EXPECT_GT(lastFlip, lastOverlay);
+  int framesAfterOverlay = 0;
+  for (int i = lastOverlay + 1; i < static_cast<int>(calls.size()); i++)
+    framesAfterOverlay += calls[i].kind == headless::DrawCall::Flip ? 1 : 0;
+  EXPECT_EQ(framesAfterOverlay, 2);  // the keyboard with "A" typed, then the page alone
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RightOfTheMenu, ::testing::Values(0, 1));
 
 // While the entry is up the title bar and the bottom keyboard do nothing: they would redraw the window
 // over the keyboard that still takes every key.
