@@ -67,7 +67,7 @@ int PEventsInput(int control, int key) {
     UIInputActive++;
   }
 
-  if ((key >= 48 && key <= 90)) {
+  if (key >= 48 && key <= 90) {
     Insert(static_cast<char>(key));
   } else if (key == KeySpace) {
     Insert(' ');
