@@ -2,7 +2,6 @@
 #include "engine/sequencer_playback.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/sample.h"
 #include "engine/song.h"
@@ -44,16 +43,6 @@ void PlayCell(int p, int track, int step, int bank) {
 
 bool ValidStep(int step) { return step >= 0 && step < SONG_PATTERN_STEPS; }
 
-// SongTimer outlives every run of playback (a stopped timer stays referenced). Release it at exit while
-// the platform's timer bookkeeping, created with the first timer, still exists: handlers registered after
-// a static object was built run before it is destroyed.
-void ReleaseTimerAtExit() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  std::atexit([] { SongTimer = nullptr; });
-}
-
 }  // namespace
 
 int SongStart(uint8_t mode) {
@@ -61,7 +50,6 @@ int SongStart(uint8_t mode) {
   if (SongTimer) StopTimer(SongTimer);
   // A zero or negative tempo would ask the platform for a timer that never ticks sensibly.
   SongTimer = SongBpm > 0 ? CreateTimer(SongBpm / 15.0) : nullptr;
-  if (SongTimer) ReleaseTimerAtExit();
   return 0;
 }
 
@@ -108,9 +96,9 @@ int SongSetNote(int pattern, int track, int step, int note, uint8_t volume, int 
 int SongPlayVoice(int track, int note, int absolute) {
   if (track < 0 || track >= SONG_TRACKS || SongPattern < 0 || SongPattern >= SONG_PATTERNS) return 0;
   int n = absolute == 0 ? SampleOctave * 12 + note : note;
-  // A note off the table reaches no key map and changes nothing.
-  if (note < 0 || n < 0 || n >= SampleNoteCount) return 0;
   SampleNote = absolute == 0 ? note : note % 12;
+  // A note off the table reaches no key map and sounds nothing.
+  if (note < 0 || n < 0 || n >= SampleNoteCount) return 0;
 
   int voiceNumber = SongVoice[SongPattern][track];
   if (voiceNumber > 8) return 0;

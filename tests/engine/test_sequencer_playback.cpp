@@ -232,15 +232,16 @@ TEST_F(PlaybackTest, KeyboardNoteOnAPatternTrack) {
 }
 
 TEST_F(PlaybackTest, KeyboardNotesOffTheTableAreIgnored) {
-  SampleNote = 5;
+  // The last keyboard note is recorded before the table is consulted, as for notes that sound.
   struct Case {
-    int note, absolute, octave;
-  } cases[] = {{-1, 0, 3}, {-1, 1, 3}, {108, 1, 3}, {300, 1, 3}, {12, 0, 8}, {16, 0, 8}};
+    int note, absolute, octave, lastNote;
+  } cases[] = {{-1, 0, 3, -1}, {-1, 1, 3, -1}, {108, 1, 3, 0}, {300, 1, 3, 0}, {12, 0, 8, 12}, {16, 0, 8, 16}};
   for (const Case& c : cases) {
+    SampleNote = 5;
     SampleOctave = c.octave;
     SongPlayVoice(0, c.note, c.absolute);
     EXPECT_TRUE(headless::ChannelCalls().empty()) << c.note;
-    EXPECT_EQ(SampleNote, 5) << c.note;
+    EXPECT_EQ(SampleNote, c.lastNote) << c.note;
   }
   SampleOctave = 3;
   SongPlayVoice(8, 0, 0);   // no such track
