@@ -18,13 +18,16 @@ bool ValidCurve(int func) { return func >= 0 && func < SONG_FUNCTIONS; }
 template <typename Gain>
 void ShapeRange(int voice, int func, int first, int last, Gain gain) {
   int count = std::min(VoiceSampleCount(voice), kCurveSamples);
+  if (count == 0) return;
   first = std::max(first, 0);
   last = std::min(last, count - 1);
   int16_t* data = AudioPtr[voice];
   for (int i = first; i <= last; ++i) {
     float g = gain(SongFunction[func][i / SampleSegmentSize]);
-    // Curve points above 1.0 must saturate a loud sample, never flip its sign.
-    data[i] = ClampSample(static_cast<long long>(data[i] * g));
+    // Curve points above 1.0 must saturate a loud sample, never flip its sign; the clamp comes before
+    // the conversion so that even a wild gain cannot overflow it.
+    float y = data[i] * g;
+    data[i] = y != y ? 0 : static_cast<int16_t>(std::clamp(y, -32768.0f, 32767.0f));
   }
 }
 
@@ -55,8 +58,8 @@ int SongLoopCrossfade(int voice, int loopStart, int loopEnd, int crossfade) {
 
   auto voiceSample = [&](long long i) -> int { return (i >= 0 && i < count) ? src[i] : 0; };
 
-  int x = static_cast<int>(crossfade / 10.0 * L * 0.01f);
-  x = std::clamp(x, 0, L - 1);
+  const double length = crossfade / 10.0 * L * 0.01f;
+  const int x = static_cast<int>(std::clamp(length, 0.0, static_cast<double>(L - 1)));
   const float p = x / 127.0f;
 
   for (int j = 0; j < L; ++j) loop[j] = static_cast<int16_t>(voiceSample(static_cast<long long>(loopStart) + x + j));

@@ -54,7 +54,7 @@ void FadeRange(int voice, int from, int to, Fade kind) {
   const int first = std::max(from, 0);
   const int last = std::min(to, v.frames - 1);
   for (int i = first; i <= last; ++i) {
-    double ramp = static_cast<double>(i - from) * step;
+    double ramp = static_cast<double>(static_cast<long long>(i) - from) * step;
     double factor = kind == Fade::In ? ramp : 1.0 - ramp;
     int16_t* frame = v.data + static_cast<size_t>(i) * v.channels;
     for (int c = 0; c < v.channels; ++c) frame[c] = ClampSample(static_cast<long long>(frame[c] * factor));

@@ -85,7 +85,10 @@ TEST_F(CurveToolsTest, RangesAreCutToTheVoice) {
     int want = (i >= 150 || i <= 10) ? 0 : 1000;
     ASSERT_EQ(AudioPtr[0][i], want) << i;
   }
-  SongVoiceVolumeFunction(3, 16, 0, 10);  // empty slot
+  for (int voice : {3, -1, 8}) {  // an empty slot, or no slot at all
+    SongVoiceVolumeFunction(voice, 16, 0, 10);
+    SongVoiceNormalizeFunction(voice, 2, 0, 10);
+  }
 }
 
 TEST_F(CurveToolsTest, NormalisingShape) {
@@ -111,6 +114,14 @@ TEST_F(CurveToolsTest, NormalisingShape) {
   SongVoiceNormalizeFunction(0, 2, 0, 6143);
   EXPECT_EQ(AudioPtr[0][0], 30000);
   EXPECT_EQ(AudioPtr[0][128], 22500);
+
+  // A curve whose peak is tiny gives its negative points an enormous gain: saturated, not overflowed.
+  Voice(6144, 1000);
+  Curve(2, -1.0f);
+  SongFunction[2][0] = 1e-30f;
+  SongVoiceNormalizeFunction(0, 2, 0, 6143);
+  EXPECT_EQ(AudioPtr[0][0], 1000);
+  EXPECT_EQ(AudioPtr[0][128], -32768);
 }
 
 class CrossfadeTest : public CurveToolsTest {

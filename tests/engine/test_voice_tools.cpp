@@ -2,6 +2,7 @@
 // voice's own rate and channels kept and every range cut to the voice.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "engine/sample.h"
@@ -155,6 +156,11 @@ TEST_F(VoiceToolsTest, FadesAndReverseStopAtTheVoiceEnd) {
   EXPECT_EQ(AudioPtr[0][0], 0);
   EXPECT_EQ(AudioPtr[0][50], 50);
   EXPECT_EQ(AudioPtr[0][51], 51);
+  // A range starting far before the voice: the ramp is nearly over where the voice begins.
+  Ramp(0, 200);
+  SampleVoiceFadeOut(0, INT_MIN, 10);
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(AudioPtr[0][i], 0) << i;
+  EXPECT_EQ(AudioPtr[0][11], 11);
 }
 
 TEST_F(VoiceToolsTest, Delete) {
