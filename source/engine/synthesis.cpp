@@ -7,16 +7,17 @@
 
 namespace {
 
-// Number of 16-bit words a slot's buffer really holds: bounds are taken from the data, not only from
-// the frame count, so a buffer of another layout can never be read or written past its end.
+// How far into a slot's data segments may reach: its frame count (a stereo voice's interleaved words
+// past that count are not segments), and never past the 16-bit words the buffer really holds, so a
+// buffer of another layout can never be read or written past its end.
 int VoiceWords(int voice) {
   const TAudioSample& s = Sample[voice];
-  if (!s || !s->samples) return 0;
+  if (!s || !s->samples || s->length <= 0) return 0;
   long long bytes = static_cast<long long>(s->length) * s->BytesPerFrame();
-  long long words = bytes / 2;
+  long long words = std::min<long long>(bytes / 2, s->length);
   long long stored = static_cast<long long>(s->storage.size()) / 2;
   if (!s->storage.empty() && stored < words) words = stored;
-  return words > 0x7fffffff ? 0x7fffffff : static_cast<int>(words);
+  return static_cast<int>(words);
 }
 
 // A stored word read as a signed sample.

@@ -99,10 +99,12 @@ TEST_F(SynthesisTest, OverflowModesWithAllHarmonicsOverTheSquare) {
   SampleClip = 0;  // Fit: one factor for the whole segment
   SampleCompute(0, 9, 1, 0);
   std::vector<int16_t> fit = Segment(0, 9);
+  // The divisor is held as a 32-bit float, so the scaled samples are exact, not merely close.
+  const float d = static_cast<float>(peak) / 32767.0f;
   int fitPeak = 0;
   for (int i = 0; i < 128; i++) {
     fitPeak = std::max(fitPeak, std::abs(static_cast<int>(fit[i])));
-    EXPECT_NEAR(fit[i], static_cast<double>(v[i]) * 32767.0 / static_cast<double>(peak), 1.0) << i;
+    ASSERT_EQ(fit[i], static_cast<int>(static_cast<float>(v[i]) / d)) << i;
   }
   EXPECT_TRUE(fitPeak == 32766 || fitPeak == 32767) << fitPeak;
 
@@ -246,6 +248,26 @@ TEST_F(SynthesisTest, CasesThatComputeNothing) {
     if (c.targetLength) std::fill(AudioPtr[0], AudioPtr[0] + c.targetLength, 321);
     SampleCompute(0, c.seg, c.source, 1);
     for (int i = 0; i < c.targetLength; i++) ASSERT_EQ(AudioPtr[0][i], 321) << c.what << " at " << i;
+  }
+}
+
+// A stereo voice of 6144 frames holds 12288 interleaved words but only 48 segments of frames.
+TEST_F(SynthesisTest, StereoVoiceSegmentsEndAtItsFrameCount) {
+  struct Case {
+    int seg;
+    bool computed;
+  } cases[] = {{47, true}, {48, false}, {95, false}};
+  for (const Case& c : cases) {
+    SampleSetup();
+    Sample[0] = CreateAudioSample(6144, 44100, SF_STEREO16LE);
+    ASSERT_TRUE(Sample[0]);
+    AudioPtr[0] = Sample[0]->samples;
+    SampleSet("stereo.wav", 0);
+    ASSERT_EQ(SampleOk[0], 1);
+    std::fill(AudioPtr[0], AudioPtr[0] + 2 * 6144, 321);
+    SampleHarmonics[0][c.seg][1] = 255;
+    SampleCompute(0, c.seg, 0, 0);
+    EXPECT_EQ(AudioPtr[0][c.seg * 128 + 32], c.computed ? 32638 : 321) << "segment " << c.seg;
   }
 }
 
