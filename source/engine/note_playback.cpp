@@ -40,7 +40,6 @@ TSound PreviewSound() {
       const std::string keepName = SampleOverrideFilename;
       if (ext == "wav") {
         SampleLoadWav(SampleFile, 1, 1);
-        SampleLastLoadedFile = SampleFile;
       } else if (ext == "aif") {
         SampleLoadAif(SampleFile, 1, 1);
       } else {
@@ -52,6 +51,8 @@ TSound PreviewSound() {
     PreviewBuffer = SampleTempLoad;
     PreviewKnown = true;
   }
+  // A WAV preview, read now or kept, records its file as the last one read.
+  if (ext == "wav") SampleLastLoadedFile = SampleFile;
   if (!PreviewBuffer) return nullptr;
   return LoadSound(PreviewBuffer, 0);
 }

@@ -171,6 +171,12 @@ TEST_F(NotePlaybackTest, PreviewReadsTheSelectedFileOnceAndPlaysItNotTheVoice) {
   EXPECT_EQ(SampleTempLoad, first);
   EXPECT_EQ(CuedFrames(), (std::vector<int>{1000, 1000}));
 
+  // A voice load of another file in between: the kept preview still plays and records its file again.
+  SampleLastLoadedFile = Path("elsewhere.wav");
+  SamplePlayNote(kOpenPage, 4, 255, 0);
+  EXPECT_EQ(CuedFrames(), (std::vector<int>{1000, 1000, 1000}));
+  EXPECT_EQ(SampleLastLoadedFile, SampleFile);
+
   // Another file is read.
   Sox("-r 44100 -n -r 44100 -b 16 -c 1 -t aiff " + Path("Other.aif") + " synth 500s sine 440");
   SampleFile = Path("Other.aif");
@@ -209,6 +215,22 @@ TEST_F(NotePlaybackTest, PreviewPlaysNothingForOtherSelections) {
     EXPECT_TRUE(CuedFrames().empty()) << "'" << name << "' plays nothing, not the previous file";
     EXPECT_EQ(SampleNote, 3) << name;
   }
+}
+
+// A file that exists but cannot be read plays nothing and ends nothing (no unsaved voice is lost).
+TEST_F(NotePlaybackTest, PreviewOfAnUnreadableFilePlaysNothing) {
+  Sox("-r 44100 -n -r 44100 -b 16 -c 1 -t wav " + Path("locked.wav") + " synth 800s sine 440");
+  SampleFile = Path("locked.wav");
+  fs::permissions(SampleFile, fs::perms::none);
+  EXPECT_EXIT(
+      {
+        // Root reads any file: run as an ordinary user so the open really fails.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        if (FileType(SampleFile) != 1 || ReadStream(SampleFile)) std::_Exit(3);
+        SamplePlayNote(kOpenPage, 0, 255, 0);
+        std::_Exit(CuedFrames().empty() && SampleNote == -1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The voice loaders record the file they read too; a file just opened as a voice is still read for
