@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/sample.h"
@@ -46,6 +49,49 @@ TEST(SampleModule, InitPrintsOnceAndMakesTheSegmentLoopBuffer) {
   EXPECT_EQ(SampleSegment->hertz, 44100);
   EXPECT_EQ(SampleSegment->format, 2);
   EXPECT_EQ(SegmentPtr, SampleSegment->samples);
+}
+
+// The settings as the program starts with them, read in a freshly started copy of this binary so
+// that no other test can have changed them first; the names of wrong ones go to stderr.
+TEST(SampleDefaults, StartValuesAndTypes) {
+  static_assert(std::is_same_v<decltype(SampleMasterVolume), float>);
+  static_assert(std::is_same_v<decltype(SampleVolume), uint8_t>);
+  static_assert(std::is_same_v<decltype(SampleEndpoint), uint8_t>);
+  static_assert(std::is_same_v<decltype(SampleSmoothPower), uint8_t>);
+  static_assert(std::is_same_v<decltype(SampleSaveType), uint8_t>);
+  static_assert(std::is_same_v<decltype(SampleSubSaveType), uint8_t>);
+  static_assert(std::is_same_v<decltype(SamplePureNotes), float[109]>);
+  static_assert(std::is_same_v<decltype(SampleNotes), float[9][17]>);
+  static_assert(std::is_same_v<decltype(SampleHarmonics), int[8][128][49]>);
+  static_assert(std::is_same_v<decltype(SampleChannelVoice), uint8_t[9][108]>);
+  static_assert(std::is_same_v<decltype(SegmentVolumeClipPtr), int16_t[515]>);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::string wrong;
+        auto check = [&](bool ok, const char* name) { if (!ok) wrong += std::string(name) + " "; };
+        check(SampleCurrentVoice == 0, "SampleCurrentVoice");
+        check(SampleCurrentHarmonic == 1, "SampleCurrentHarmonic");
+        check(SampleSource == 0, "SampleSource");
+        check(SampleSourceVoice == 0, "SampleSourceVoice");
+        check(SampleClip == 0, "SampleClip");
+        check(SampleOctave == 3, "SampleOctave");
+        check(SampleNote == -1, "SampleNote");
+        check(SampleVolume == 255, "SampleVolume");
+        check(SamplePan == 0, "SamplePan");
+        check(SampleMasterVolume == 0.7f, "SampleMasterVolume");
+        check(SampleEndpoint == 0 && SampleSmoothPower == 0, "SampleEndpoint/SmoothPower");
+        check(SampleSaveType == 0 && SampleSubSaveType == 0, "SampleSaveType/SubSaveType");
+        check(SampleFile.empty() && SampleSaveFile.empty(), "SampleFile/SaveFile");
+        check(SampleOverrideFilename.empty() && SampleLastLoadedFile.empty(), "SampleOverrideFilename/LastLoadedFile");
+        check(!SampleTempLoad && !SampleLoop && !SampleLoopPtr && !SoundLoop && !ChannelLoop, "loop and preview buffers");
+        for (int v = 0; v < 8; v++)
+          check(!Sample[v] && !AudioPtr[v] && SampleOk[v] == 0 && SampleName[v].empty() && SampleFilename[v].empty(),
+                "voice slot");
+        std::fputs(wrong.c_str(), stderr);
+        std::_Exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SampleSetupTest, StartsWithEmptySlotsAndDefaultSettings) {

@@ -37,7 +37,7 @@ class SynthesisTest : public ::testing::Test {
     std::fill(AudioPtr[voice] + seg * 128, AudioPtr[voice] + seg * 128 + 128, value);
   }
 
-  // The sum of Part-independent form: acc = sum over h of wave((h*i) mod 127) * level(h), / 256.
+  // The plain sum, written out here apart from the engine: acc = sum over h of wave((h*i) mod 127) * level(h), / 256.
   static std::vector<int64_t> Sums(const int* wave, const int* levels) {
     std::vector<int64_t> v(128);
     for (int i = 0; i < 128; i++) {
