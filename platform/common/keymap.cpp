@@ -90,10 +90,18 @@ int FromScancode(int scancode) {
   }
 }
 
+// The number row gives its digits on every layout, as it does on Windows: on AZERTY its keys carry
+// "&", "'" or "-" as their unshifted characters, and "4" would otherwise arrive as the quote key.
+int FromNumberRow(int scancode) {
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  return scancode == SDL_SCANCODE_0 ? '0' : 0;
+}
+
 }  // namespace
 
 int VirtualKeyFromSDL(int keycode, int scancode) {
   if (int vk = FromKeypad(scancode)) return vk;
+  if (int vk = FromNumberRow(scancode)) return vk;
   if (int vk = FromKeycode(keycode)) return vk;
   return FromScancode(scancode);
 }

@@ -46,6 +46,13 @@ TEST(Keymap, EveryKeyTheProgramUsesHasItsVirtualKeyCode) {
       {SDLK_KP_3, SDL_SCANCODE_UNKNOWN, 99},
       // A non-Latin layout: the letter keys keep their positions.
       {0x0444, SDL_SCANCODE_A, 65},
+      // AZERTY: the number row still gives digits (its unshifted characters are "&", "'", "-", ...),
+      // letters go by the character printed on the key.
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, 49},
+      {SDLK_QUOTE, SDL_SCANCODE_4, 52},
+      {SDLK_MINUS, SDL_SCANCODE_6, 54},
+      {0xE0, SDL_SCANCODE_0, 48},
+      {SDLK_a, SDL_SCANCODE_Q, 65},
   };
   for (const Case& c : cases)
     EXPECT_EQ(VirtualKeyFromSDL(c.key, c.scan), c.vk) << "keycode " << c.key << " scancode " << c.scan;
@@ -54,6 +61,12 @@ TEST(Keymap, EveryKeyTheProgramUsesHasItsVirtualKeyCode) {
 TEST(Keymap, NoSdlKeycodePassesThroughUntranslated) {
   // SDL's lower-case letters a..h are 97..104, the numpad codes of the program: they must not leak.
   for (int key = SDLK_a; key <= SDLK_h; ++key) EXPECT_EQ(VirtualKeyFromSDL(key, SDL_SCANCODE_UNKNOWN), key - 32);
+  // No printable keycode comes out as itself, where it would be another key's code ("'" is 39, the
+  // right arrow; "(" is 40, the down arrow), the digits apart, whose codes are the same.
+  for (int key = 33; key <= 126; ++key) {
+    if (key >= '0' && key <= '9') continue;
+    EXPECT_NE(VirtualKeyFromSDL(key, SDL_SCANCODE_UNKNOWN), key) << "keycode " << key;
+  }
   EXPECT_EQ(VirtualKeyFromSDL(SDLK_F15, SDL_SCANCODE_F15), 0);
   EXPECT_EQ(VirtualKeyFromSDL(SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP), 0);
 }
