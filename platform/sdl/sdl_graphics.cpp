@@ -59,8 +59,10 @@ std::vector<unsigned>& UnusedTextures() {
   return *list;
 }
 
+// A texture of a window that is closed went with its context; its name may belong to something else
+// in the next window, so it is not queued for deletion.
 void ReleaseTexture(unsigned texture, int window) {
-  if (window == win.serial && texture) UnusedTextures().push_back(texture);
+  if (win.context && window == win.serial && texture) UnusedTextures().push_back(texture);
 }
 
 }  // namespace
