@@ -2,13 +2,10 @@
 
 #include "engine/sample.h"
 #include "screen/color.h"
+#include "screen/control_input.h"
 #include "screen/data.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
-
-// Loads the harmonic faders of control page 12 from the current voice and segment. It lives with the
-// function views; until that module is linked the page shows the values its faders already hold.
-extern int UIChangeHarmonics() __attribute__((weak));
 
 namespace {
 
@@ -28,7 +25,8 @@ int UIDrawPage(int page) {
   DrawRect(0, UIRowHeight * 2.1f - 1, UIWidth, UIHeight - UIRowHeight * 4.2f);
   UICurrentControlPage = -1;
   if (!ValidControlPage(page) || UIPageStart[page] < 0 || UIPageEnd[page] < 0) return 0;
-  if (page == 12 && UIChangeHarmonics) UIChangeHarmonics();
+  // The harmonic faders always show the stored levels of the current voice and segment.
+  if (page == 12) UIChangeHarmonics();
   UICurrentControlPage = page;
   UICol.SetFG();
   UIDrawPageTrue(page);

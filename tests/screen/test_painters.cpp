@@ -213,6 +213,25 @@ TEST_F(Painters, HorizontalFaderThumbFromTheLeftAndValueCentredOnTheWholeFader) 
   EXPECT_NE(FindText("50"), nullptr);
 }
 
+TEST_F(Painters, FaderValuesFarOutsideTheirRangeStayDrawable) {
+  struct Case {
+    int nMin, nMax, nPos;
+  } cases[] = {{0, 0, 5}, {0, 0, 0}, {0, 100, 2000000000}, {0, 100, -2000000000}, {-5, 5, 0}};
+  for (const Case& k : cases) {
+    headless::ClearDrawCalls();
+    UIDrawGuiVFader(100, 100, 80, 120, 25, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, 1, UIColLo, UICol);
+    UIDrawGuiHFader(100, 100, 120, 30, 25, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, 1, UIColLo, UICol);
+    UIDrawGuiTrueFader(10, 20, 20, 200, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, "no-such-knob.png", UIColLo,
+                       UICol);
+    for (const auto& c : headless::DrawCalls()) {
+      for (float v : {c.x, c.y, c.x2, c.y2}) {
+        ASSERT_TRUE(std::isfinite(v)) << k.nMin << ".." << k.nMax << " at " << k.nPos;
+        EXPECT_LT(std::fabs(v), 1e8f) << k.nMin << ".." << k.nMax << " at " << k.nPos;
+      }
+    }
+  }
+}
+
 TEST_F(Painters, ImageFaderLoadsItsKnobOnceAndKeepsItWhenANameFails) {
   const std::string knob = kResources + "fader.png";
   // off = Int((200 - 40) / 100 * (100 - 50)) = 80; the knob is 2w high.
@@ -671,9 +690,19 @@ TEST(PaintersOnTheProgramTable, EveryPagePaintsAndLeavesTheStateAtOne) {
     SongSetup();
     ControlSetup();
     UISetWindowColor(0, 255, 0);
+    // The harmonic page shows the stored levels each time it is drawn, whatever its faders held.
+    SampleCurrentVoice = 1;
+    UICurrentSegment = 9;
+    SampleHarmonics[1][9][5] = 77;
+    const int fader = ControlFind(12, 5);
+    ASSERT_GE(fader, 0);
+    UIPageData[fader].n_Pos = 3;
     for (int page = 1; page <= 35; page++) {
       headless::ClearDrawCalls();
       UIDrawPage(page);
+      if (page == 12) {
+        EXPECT_EQ(UIPageData[fader].n_Pos, 77);
+      }
       const bool hasControls = UIPageEnd[page] >= 0;
       EXPECT_EQ(UICurrentControlPage, hasControls ? page : -1) << page;
       float sx = 0, sy = 0;
@@ -687,6 +716,9 @@ TEST(PaintersOnTheProgramTable, EveryPagePaintsAndLeavesTheStateAtOne) {
             << "page " << page;
       }
     }
+    SampleHarmonics[1][9][5] = 0;
+    SampleCurrentVoice = 0;
+    UICurrentSegment = 0;
   }
 }
 
