@@ -42,12 +42,21 @@ void Thumb(int x, int y, int w, int h, int focused, const TColor& colLo, const T
   SetAlpha(1.0f);
 }
 
+// Thumb offset in pixels. A value far outside its range (or a range of width 0) would put the thumb
+// billions of pixels away; keeping it within 2^24 draws the same picture without overflowing the
+// coordinate sums that follow.
+int ThumbOffset(double v) {
+  constexpr int limit = 1 << 24;
+  const int off = UITrunc(v);
+  return off > limit ? limit : (off < -limit ? -limit : off);
+}
+
 }  // namespace
 
 int UIDrawGuiVFader(int x, int y, int w, int h, int thumbH, int nMin, int nMax, int /*nRange*/, int nPos,
                     int focused, int fill, const TColor& colLo, const TColor& col) {
   const int s = w / 8;
-  const int off = UITrunc(static_cast<double>(h - thumbH) / (nMax - nMin) * (nMax - nPos));
+  const int off = ThumbOffset(static_cast<double>(h - thumbH) / (nMax - nMin) * (nMax - nPos));
   SetColor(0, 0, 0);
   DrawRect(x + 3 * s + 1, y + 1, 2 * s - 2, h - 2);
   if (fill != 0) {
@@ -65,7 +74,7 @@ int UIDrawGuiVFader(int x, int y, int w, int h, int thumbH, int nMin, int nMax, 
 
 int UIDrawGuiHFader(int x, int y, int w, int h, int thumbW, int nMin, int /*nMax*/, int nRange, int nPos,
                     int focused, int fill, const TColor& colLo, const TColor& col) {
-  const int off = UITrunc(static_cast<double>(w - thumbW) / nRange * (nPos - nMin));
+  const int off = ThumbOffset(static_cast<double>(w - thumbW) / nRange * (nPos - nMin));
   const float q = h / 6.0f;
   SetColor(0, 0, 0);
   DrawRect(x + 1, y + 2 * q + 1, w - 2, 2 * q - 1);
@@ -112,7 +121,7 @@ int UIDrawGuiTrueFader(int x, int y, int w, int h, int nMin, int nMax, int /*nRa
       if (image) UIFaderImage = image;
     }
   }
-  const int off = UITrunc(static_cast<double>(h - 2 * w) / (nMax - nMin) * (nMax - nPos));
+  const int off = ThumbOffset(static_cast<double>(h - 2 * w) / (nMax - nMin) * (nMax - nPos));
   if (UIFaderImage) DrawImageRect(UIFaderImage, x, y + off, w, 2 * w, 0);
   if (focused) {
     SetAlpha(0.6f);
