@@ -112,7 +112,9 @@ int UIDrawTitleBar(int page) {
 
   const int w = TextWidth(keys) + 5;
   DrawLine(UIWidth - w, 0, UIWidth - w, 2 * UIRowHeight);
-  DrawText("Voice..." + std::to_string(SampleCurrentVoice + 1), UIWidth - w + 3, top1);
+  // A number outside the eight slots shows as no voice.
+  DrawText("Voice..." + (ValidVoice(SampleCurrentVoice) ? std::to_string(SampleCurrentVoice + 1) : std::string()),
+           UIWidth - w + 3, top1);
 
   if (UIMenuShown != 0) {
     UIDrawGuiButton(3, top2, 210, UIRowHeight - 4, "Activate Menu", 0, 0, UIColLo, UICol, UIColHi);

@@ -132,6 +132,22 @@ TEST_F(Pages, TitleBarWithoutVoice) {
   EXPECT_TRUE(line);
 }
 
+TEST_F(Pages, TitleBarShowsNoVoiceForANumberOutsideTheSlots) {
+  SampleCurrentVoice = 8;
+  UISwitchPage(0);
+  EXPECT_TRUE(Drew("Voice..."));
+  EXPECT_FALSE(Drew("Voice...9"));
+  EXPECT_FALSE(DrewPrefix("Sample....."));
+  // None of the eight voice buttons is selected: no button face in the interface colour.
+  for (const auto& c : headless::DrawCalls()) {
+    if (c.kind == headless::DrawCall::Rect && c.y >= UIVoiceY && c.y < UIVoiceY + 2 * UIVoiceHeight &&
+        c.x >= UIVoiceX) {
+      EXPECT_FALSE(c.r == 0 && c.g == 255 && c.b == 0) << c.x << "," << c.y;
+    }
+  }
+  SampleCurrentVoice = 0;
+}
+
 TEST_F(Pages, TitleBarWithVoice) {
   SampleCurrentVoice = 2;
   SampleCreate("Test", "Test", 6144);
