@@ -36,7 +36,12 @@ int SampleLoadAs8Bit(const std::string& file, int temp) {
   const int v = SampleCurrentVoice;
   if (temp != 0) SampleTempLoad = nullptr;
   TStream s = ReadFile(file);
-  if (!s) return 0;
+  if (!s) {
+    // A voice load that cannot read its file has failed like one that gets no buffer: the slot is
+    // left empty, so the open page does not take the old voice for the new one.
+    if (temp == 0) ClearVoiceSlot(v);
+    return 0;
+  }
   const long long n = std::min(StreamSize(s), MaxFrames);  // one frame per byte
   // A file of fewer than two bytes holds no voice worth keeping.
   TAudioSample buffer = n >= 2 ? CreateAudioSample(static_cast<int>(n), 44100, SF_MONO16LE) : nullptr;
@@ -62,7 +67,10 @@ int SampleLoadAs8Bit(const std::string& file, int temp) {
 int SampleLoadAs16Bit(const std::string& file, int swap) {
   const int v = SampleCurrentVoice;
   TStream s = ReadFile(file);
-  if (!s) return 0;
+  if (!s) {
+    ClearVoiceSlot(v);
+    return 0;
+  }
   const long long frames = std::min(StreamSize(s) / 2, MaxFrames);  // an odd last byte is not used
   TAudioSample buffer = frames > 0 ? CreateAudioSample(static_cast<int>(frames), 44100, SF_MONO16LE) : nullptr;
   if (!buffer) {

@@ -45,10 +45,12 @@ int SampleReadRlndInt(const TStream& stream);      // 4 bytes little-endian, low
 // ---- raw loaders --------------------------------------------------------------------------------------
 // Every byte of the file as one signed 8-bit sample (b x 256). temp = 0: a new mono voice in the
 // current slot, which also becomes SampleTempLoad; temp != 0: the preview buffer only.
-// Returns 1 when loaded, 0 otherwise (a file shorter than 2 bytes, or one that cannot be read).
+// Returns 1 when loaded, 0 otherwise (a file shorter than 2 bytes, or one that cannot be read); a
+// failed voice load leaves the slot empty, a failed preview leaves SampleTempLoad Null.
 int SampleLoadAs8Bit(const std::string& file, int temp);
 // The whole file as 16-bit mono samples, little-endian, or big-endian when swap != 0; an odd last
-// byte is not used. A file too short for one sample leaves the slot empty. Returns 0.
+// byte is not used. A file too short for one sample, or one that cannot be read, leaves the slot
+// empty. Returns 0.
 int SampleLoadAs16Bit(const std::string& file, int swap);
 // The data the platform's sound loader makes of the file, re-read as 8-bit samples with the two bytes
 // of every pair in reversed order ("8bit Wav Rev"). Returns 0; nothing changes when the loader fails.

@@ -1,4 +1,6 @@
 // Raw voice loaders: 8-bit and 16-bit header-less files, and "8bit Wav Rev" over the platform loader.
+#include <sys/stat.h>
+
 #include "voice_test_files.h"
 
 using namespace voicetest;
@@ -83,17 +85,36 @@ TEST_F(RawLoaders, VcdVoiceBecomesThePreviewBufferAndPreviewLeavesSlotsAlone) {
   EXPECT_EQ(VoiceSamples(SampleTempLoad), VoiceSamples(Sample[0]));
 }
 
-TEST_F(RawLoaders, FileThatCannotBeOpenedChangesNothing) {
-  MakeRampVoice(300, "Kept");
-  const std::string missing = dir / "missing.raw";
-  EXPECT_EQ(SampleLoadAs8Bit(missing, 0), 0);
-  EXPECT_EQ(SampleLoadAs16Bit(missing, 1), 0);
-  EXPECT_EQ(SampleLoadAs8BitRev(missing), 0);
-  EXPECT_EQ(SampleOk[0], 1);
-  EXPECT_EQ(SampleName[0], "Kept");
-  EXPECT_EQ(Sample[0]->length, 300);
-  EXPECT_EQ(SampleLoadAs8Bit(missing, 1), 0);
-  EXPECT_EQ(SampleTempLoad, nullptr);
+// A raw load that cannot read its file has failed: the slot is left empty (the open page must not take
+// the old voice for the new one) and the program goes on. "8bit Wav Rev" changes nothing instead.
+TEST_F(RawLoaders, FileThatCannotBeOpenedIsAFailedLoad) {
+  std::filesystem::create_directory(dir / "folder.raw");
+  ASSERT_EQ(mkfifo((dir / "pipe.raw").c_str(), 0600), 0);
+  for (const std::string& path : {dir / "missing.raw", dir / "folder.raw", dir / "pipe.raw"}) {
+    SCOPED_TRACE(path);
+    for (int loader : {8, 16, 17}) {
+      SCOPED_TRACE(loader);
+      FreshEngine();
+      MakeRampVoice(300, "Kept");
+      if (loader == 8)
+        EXPECT_EQ(SampleLoadAs8Bit(path, 0), 0);
+      else
+        EXPECT_EQ(SampleLoadAs16Bit(path, loader == 17), 0);
+      EXPECT_EQ(SampleOk[0], 0);
+      EXPECT_EQ(Sample[0], nullptr);
+      EXPECT_TRUE(SlotConsistent(0));
+    }
+    FreshEngine();
+    MakeRampVoice(300, "Kept");
+    EXPECT_EQ(SampleLoadAs8BitRev(path), 0);
+    EXPECT_EQ(SampleOk[0], 1);
+    EXPECT_EQ(SampleName[0], "Kept");
+    EXPECT_EQ(Sample[0]->length, 300);
+    SampleTempLoad = CreateAudioSample(10, 44100, SF_MONO16LE);
+    EXPECT_EQ(SampleLoadAs8Bit(path, 1), 0);
+    EXPECT_EQ(SampleTempLoad, nullptr) << "a preview that reads nothing sounds nothing";
+    EXPECT_EQ(SampleOk[0], 1) << "a preview changes no voice slot";
+  }
 }
 
 TEST_F(RawLoaders, EightBitWavRevReadsTheLoadersBytesInReversedPairs) {
