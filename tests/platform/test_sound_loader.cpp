@@ -104,22 +104,32 @@ TEST_F(SoundLoaderTest, ReadsCommonLayoutsAsSoxDoes) {
 }
 
 TEST_F(SoundLoaderTest, MoreThanTwoChannelsAreMixedDownToStereo) {
-  // Four channels: left = mean of channels 0 and 2, right = mean of 1 and 3.
-  std::vector<int16_t> quad;
-  for (int i = 0; i < 10; ++i) {
-    quad.push_back(static_cast<int16_t>(1000 * i));
-    quad.push_back(-2000);
-    quad.push_back(static_cast<int16_t>(3000));
-    quad.push_back(6000);
-  }
-  Make("quad.wav", quad, 4, 44100, "-b 16");
-  TAudioSample s = LoadAudioSample(Path("quad.wav"));
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s->format, SF_STEREO16LE);
-  ASSERT_EQ(s->length, 10);
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(s->samples[2 * i], (1000 * i + 3000) / 2) << i;
-    EXPECT_EQ(s->samples[2 * i + 1], 2000) << i;
+  // sox names the speakers of 4- and 6-channel WAV files (quad; 5.1 = FL FR FC LFE BL BR) and leaves
+  // 3 channels unnamed. Named speakers go to their side, the centre to both at half weight, the LFE
+  // nowhere; unnamed channels alternate left and right. Each side is the weighted mean.
+  struct Case {
+    const char* name;
+    std::vector<int16_t> frame;
+    int left, right;
+  } cases[] = {
+      {"quad.wav", {1000, -2000, 3000, 6000}, (1000 + 3000) / 2, (-2000 + 6000) / 2},
+      {"surround.wav", {1000, -2000, 3000, 20000, 500, -500}, 1200, -400},
+      {"three.wav", {1000, -2000, 3000}, 2000, -2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int channels = static_cast<int>(c.frame.size());
+    std::vector<int16_t> data;
+    for (int i = 0; i < 10; ++i) data.insert(data.end(), c.frame.begin(), c.frame.end());
+    Make(c.name, data, channels, 44100, "-b 16");
+    TAudioSample s = LoadAudioSample(Path(c.name));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->format, SF_STEREO16LE);
+    ASSERT_EQ(s->length, 10);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(s->samples[2 * i], c.left) << i;
+      EXPECT_EQ(s->samples[2 * i + 1], c.right) << i;
+    }
   }
 }
 
