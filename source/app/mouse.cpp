@@ -76,15 +76,18 @@ int EventGetPianoKey(int x, int y, int top, int width, int height) {
   const float keyWidth = octaveWidth / 7.0f;
   int octave = static_cast<int>(static_cast<float>(x) / octaveWidth);
   octave = std::clamp(octave, 0, 8);
-  const float offset = static_cast<float>(x) - static_cast<float>(octave) * octaveWidth;
+  const float fx = static_cast<float>(x);
+  const float octaveLeft = static_cast<float>(octave) * octaveWidth;
   int note;
   if (y < split) {
-    int k = static_cast<int>((offset + keyWidth / 4.0f) / keyWidth - 1.0f);
+    // Summed in this order: rounded otherwise, a press just left of a black-key boundary lands on
+    // the next key for some widths.
+    int k = static_cast<int>((fx + keyWidth / 4.0f - octaveLeft) / keyWidth - 1.0f);
     if (k > 1) k = k - 1;
     k = std::clamp(k, 0, 5);
     note = SampleCorrectBlackKey[k] + 12 * octave;
   } else {
-    int k = std::clamp(static_cast<int>(offset / keyWidth), 0, 6);
+    int k = std::clamp(static_cast<int>((fx - octaveLeft) / keyWidth), 0, 6);
     note = SampleCorrectWhiteKey[k] + 12 * octave;
   }
   return std::clamp(note, 0, SampleNoteCount - 1);

@@ -158,14 +158,17 @@ int NoteChooser(TControl& c, int lx, int ly) {
   float ow = static_cast<float>(c.Width) / 8.0f;
   float kw = ow / 7.0f;
   int oct = Clamp(Trunc(static_cast<float>(lx) / ow), 0, 7);
-  float inOctave = static_cast<float>(lx) - static_cast<float>(oct) * ow;
+  const float fx = static_cast<float>(lx);
+  const float octaveLeft = static_cast<float>(oct) * ow;
   int semitone;
   if (ly < bh) {
-    int k = Trunc((inOctave + kw / 4.0f) / kw - 1.0f);
+    // Summed in this order: rounded otherwise, a press just left of a black-key boundary lands on
+    // the next key for some widths.
+    int k = Trunc((fx + kw / 4.0f - octaveLeft) / kw - 1.0f);
     if (k > 1) k = k - 1;
     semitone = SampleCorrectBlackKey[Clamp(k, 0, 5)];
   } else {
-    int w = Trunc(inOctave / kw);
+    int w = Trunc((fx - octaveLeft) / kw);
     semitone = SampleCorrectWhiteKey[Clamp(w, 0, 6)];
   }
   c.n_Pos = oct * 12 + semitone;

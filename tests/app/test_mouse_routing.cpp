@@ -144,6 +144,10 @@ TEST(PianoKey, WhiteAndBlackBandsOfAnEightOctaveStrip) {
       {57, 10, 8},  {58, 10, 10}, {67, 10, 10}, {68, 10, 11}, {69, 37, 11},  {70, 37, 13},  {559, 0, 95},
   };
   for (const PianoCase& c : cases) EXPECT_EQ(EventGetPianoKey(c.x, c.y, 0, 560, 60), c.note) << c.x << "," << c.y;
+  // Octaves of 80 pixels: the black band's sum is rounded as written, so x 100 is still C sharp of
+  // octave 1 and x 580 C sharp of octave 7 (summed the other way round both reach the next key).
+  EXPECT_EQ(EventGetPianoKey(100, 10, 0, 640, 60), 13);
+  EXPECT_EQ(EventGetPianoKey(580, 10, 0, 640, 60), 85);
   // The strip's own top moves the band split.
   EXPECT_EQ(EventGetPianoKey(5, 500 + 38, 500, 560, 60), 0);
   EXPECT_EQ(EventGetPianoKey(5, 500 + 37, 500, 560, 60), 1);

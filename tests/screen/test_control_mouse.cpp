@@ -264,6 +264,10 @@ TEST_F(ControlMouse, NoteChooserMapsWhiteAndBlackKeys) {
     Press(i, k.lx, k.ly);
     EXPECT_EQ(UIPageData[i].n_Pos, k.want) << k.lx << "," << k.ly;
   }
+  // Width 640: the black-key sum is rounded in its written order, which keeps lx 100 on C sharp.
+  int wide = Add(19, GuiPianoButton, 2, 640, 92);
+  Press(wide, 100, 10);
+  EXPECT_EQ(UIPageData[wide].n_Pos, 13);
 }
 
 TEST_F(ControlMouse, KeyAllocationMapStaysInsideItsColumnsAndRows) {
