@@ -45,9 +45,9 @@ int PEventsLoadSegment() {
   const TAudioSample& voice = Sample[SampleCurrentVoice];
   if (UICurrentSegment < 0 || UICurrentSegment >= SampleSegments) return 0;
   const int base = SampleSegmentSize * UICurrentSegment;
-  // A stereo voice holds two words per frame; the segment is counted in words, as it is edited.
-  const long long words = static_cast<long long>(voice->length) * voice->Channels();
-  if (words < base + SampleSegmentSize || voice->format == SF_MONO8 || voice->format == SF_STEREO8) return 0;
+  // Segments end where the voice's frames do, as everywhere else they are edited; a stereo voice's
+  // later words are no segments of their own.
+  if (voice->length < base + SampleSegmentSize || voice->format == SF_MONO8 || voice->format == SF_STEREO8) return 0;
   const int16_t* src = voice->samples + base;
   for (int k = 0; k < 8; k++) std::copy(src, src + SampleSegmentSize, SegmentPtr + SampleSegmentSize * k);
   return 1;

@@ -64,6 +64,19 @@ TEST_F(Preview, SegmentPastTheVoiceEndPlaysNothing) {
   EXPECT_EQ(PEventsLoadSegment(), 0);
 }
 
+// Segments are counted in frames: a stereo voice of 1000 frames holds 2000 words but no segment 7.
+TEST_F(Preview, StereoVoiceSegmentsEndAtItsFrames) {
+  Start([] {
+    Sample[0] = CreateAudioSample(1000, 44100, SF_STEREO16LE);
+    AudioPtr[0] = Sample[0]->samples;
+    SampleOk[0] = 1;
+  });
+  for (auto [segment, loaded] : {std::pair{6, 1}, std::pair{7, 0}, std::pair{15, 0}}) {
+    UICurrentSegment = segment;
+    EXPECT_EQ(PEventsLoadSegment(), loaded) << segment;
+  }
+}
+
 struct TunedCase {
   int ref;
   float fraction;
