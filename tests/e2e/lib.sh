@@ -74,9 +74,12 @@ wait_for_line() {
   fail "no line \"$1\" was printed"
 }
 
-# The id of the program's window, once it exists.
+# The id of the program's window, once it exists under its title.
 corvane_window() {
-  timeout "$E2E_TIMEOUT" xdotool search --sync --name '^Corvane Version 1\.0$' | head -n 1
+  local id
+  id=$(timeout "$E2E_TIMEOUT" xdotool search --sync --name '^Corvane Version 1\.0$' | head -n 1) || true
+  [ -n "$id" ] || fail "no window titled \"Corvane Version 1.0\""
+  printf '%s\n' "$id"
 }
 
 # "WIDTHxHEIGHT" of a window.
