@@ -2,7 +2,9 @@
 // for ever or ask for a huge buffer. Plus the fuzz entry over its committed seed corpus.
 #include <dirent.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "fuzz/voice_fuzz.h"
 #include "voice_test_files.h"
@@ -153,20 +155,86 @@ TEST_F(HostileFiles, ChunkWalksAlwaysEnd) {
   }
 }
 
-TEST_F(HostileFiles, FuzzSeedCorpusRunsClean) {
+// The committed seed corpus of the fuzz target, file by file.
+std::vector<std::vector<uint8_t>> SeedCorpus() {
   const std::string corpus = (std::filesystem::path(CORVANE_TEST_DATA).parent_path() / "fuzz" / "corpus").string();
-  DIR* d = opendir(corpus.c_str());
-  ASSERT_NE(d, nullptr) << corpus;
-  int files = 0;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    SCOPED_TRACE(e->d_name);
-    std::vector<uint8_t> bytes = ReadBytesFrom(corpus + "/" + e->d_name);
-    voicefuzz::FuzzVoiceReaders(bytes.data(), bytes.size());
-    files++;
+  std::vector<std::string> names;
+  if (DIR* d = opendir(corpus.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
   }
-  closedir(d);
-  EXPECT_GE(files, 10);
+  std::sort(names.begin(), names.end());
+  std::vector<std::vector<uint8_t>> seeds;
+  for (const std::string& n : names) seeds.push_back(ReadBytesFrom(corpus + "/" + n));
+  return seeds;
+}
+
+TEST_F(HostileFiles, FuzzSeedCorpusRunsClean) {
+  const std::vector<std::vector<uint8_t>> seeds = SeedCorpus();
+  EXPECT_GE(seeds.size(), 10u);
+  for (const std::vector<uint8_t>& bytes : seeds) voicefuzz::FuzzVoiceReaders(bytes.data(), bytes.size());
+}
+
+// A short fuzz run of fixed length inside the test suite (the long one is `make fuzz`): every seed
+// damaged over and over in the ways real files are damaged (a flipped bit, a size field set to an
+// extreme, a cut end, a chunk id moved or repeated). The same inputs every run; the sanitizer build
+// of the tests catches any overrun.
+TEST_F(HostileFiles, DamagedSeedsRunClean) {
+  const std::vector<std::vector<uint8_t>> seeds = SeedCorpus();
+  ASSERT_FALSE(seeds.empty());
+  uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const uint32_t words[] = {0,      1,      2,      3,          4,           8,          16,         0x7F,
+                            0x80,   0xFF,   0x7FFF, 0x8000,     0xFFFF,      0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+  const char* ids[] = {"RIFF", "WAVE", "fmt ", "data", "RLND", "LIST", "FORM", "AIFF",
+                       "AIFC", "COMM", "SSND", "FVER", "sowt", "NONE", "roifxvmc"};
+  int runs = 0;
+  for (const std::vector<uint8_t>& seed : seeds) {
+    for (int k = 0; k < 48; k++) {
+      std::vector<uint8_t> b = seed;
+      const int edits = 1 + static_cast<int>(next() % 4);
+      for (int e = 0; e < edits; e++) {
+        switch (next() % 5) {
+          case 0:
+            if (!b.empty()) b[next() % b.size()] ^= static_cast<uint8_t>(1u << (next() % 8));
+            break;
+          case 1:
+            if (b.size() >= 4) {
+              const size_t at = next() % (b.size() - 3);
+              const uint32_t w = words[next() % std::size(words)];
+              const bool bigEndian = next() & 1;
+              for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(w >> (bigEndian ? 24 - 8 * i : 8 * i));
+            }
+            break;
+          case 2:
+            b.resize(next() % (b.size() + 1));
+            break;
+          case 3: {
+            const std::string id = ids[next() % std::size(ids)];
+            b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)), id.begin(), id.end());
+            break;
+          }
+          default:
+            if (!b.empty()) {
+              const size_t at = next() % b.size();
+              const size_t len = 1 + next() % std::min<size_t>(64, b.size() - at);
+              const std::vector<uint8_t> slice(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + len));
+              b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)), slice.begin(), slice.end());
+            }
+            break;
+        }
+      }
+      voicefuzz::FuzzVoiceReaders(b.data(), b.size());
+      runs++;
+    }
+  }
+  EXPECT_EQ(runs, static_cast<int>(seeds.size()) * 48);
 }
 
 }  // namespace

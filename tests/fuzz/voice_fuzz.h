@@ -26,6 +26,10 @@ inline std::string ScratchPath(const std::string& which) {
   return base + "." + which + ".wav";
 }
 
+inline void RemoveScratchFiles() {
+  for (const char* s : {"in", "out"}) std::remove(ScratchPath(s).c_str());
+}
+
 inline void Check(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "voice fuzz: %s\n", what);
@@ -73,6 +77,10 @@ inline int FuzzVoiceReaders(const uint8_t* data, size_t size) {
   static bool ready = [] {
     SampleModuleInit();
     SampleSetup();
+    // A fuzz run leaves nothing behind in the temporary folder. The scratch name exists before the
+    // handler is registered, so it is still there when the handler runs.
+    (void)ScratchPath("in");
+    std::atexit(RemoveScratchFiles);
     return true;
   }();
   (void)ready;
@@ -105,10 +113,6 @@ inline int FuzzVoiceReaders(const uint8_t* data, size_t size) {
   SampleLoadAs16Bit(in, size & 1);
   CheckSlot(0);
   return 0;
-}
-
-inline void RemoveScratchFiles() {
-  for (const char* s : {"in", "out"}) std::remove(ScratchPath(s).c_str());
 }
 
 }  // namespace voicefuzz
