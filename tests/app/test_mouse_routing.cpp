@@ -130,6 +130,70 @@ TEST_F(TitleBar, MenuToggleSwapsMenuRowsAndBottomKeyboard) {
   EXPECT_EQ(UIMenuShown, 0);
 }
 
+// Every title-bar region at its first and last pixel, and the line between the title bar and the page.
+struct RegionCase {
+  const char* name;
+  int xFrom;  // 0: x is absolute; 1: from UIVoiceX; 2: from the slider's end, UIVoiceX - 40 - UIVoiceHeight
+  int dx;
+  int yFrom;  // 0: y is absolute; 1: from UIVoiceY; 2: from UIPageYStart
+  int dy;
+  int voice, segment, menu, flips;  // afterwards, from voice 5, segment 5 and the menu rows shown
+};
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
+
+class Regions : public TitleBar, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(Regions, PressActsOnlyInsideItsRegion) {
+  const RegionCase& c = GetParam();
+  const int xs[3] = {0, UIVoiceX, SliderEnd()};
+  const int ys[3] = {0, UIVoiceY, UIPageYStart};
+  ASSERT_EQ(UIVoiceY, 31);
+  ASSERT_GT(SliderEnd(), 400);
+  SampleCurrentVoice = 5;
+  UICurrentSegment = 5;
+  const int flips = FlipsOf([&] { Click(xs[c.xFrom] + c.dx, ys[c.yFrom] + c.dy); });
+  EXPECT_EQ(SampleCurrentVoice, c.voice);
+  EXPECT_EQ(UICurrentSegment, c.segment);
+  EXPECT_EQ(UIMenuShown, c.menu);
+  EXPECT_EQ(flips, c.flips);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TitleBar, Regions,
+    ::testing::Values(RegionCase{"VoiceSelectorFirstPixel", 1, 0, 1, 0, 0, 5, 0, 1},
+                      RegionCase{"LeftOfTheVoiceSelector", 1, -1, 1, 0, 5, 5, 0, 0},
+                      RegionCase{"AboveTheVoiceSelector", 1, 0, 1, -1, 5, 5, 0, 0},
+                      RegionCase{"VoiceSelectorLastLine", 1, 0, 2, 0, 5, 5, 0, 1},
+                      RegionCase{"PageAreaFirstLine", 1, 0, 2, 1, 5, 5, 0, 0},
+                      RegionCase{"LeftOfTheSlider", 0, 349, 1, 0, 5, 5, 0, 0},
+                      RegionCase{"SliderFirstPixel", 0, 350, 1, 0, 5, 0, 0, 1},
+                      RegionCase{"AboveTheSlider", 0, 350, 1, -1, 5, 5, 0, 0},
+                      RegionCase{"SliderLastPixel", 2, -1, 1, 0, 5, 127, 0, 1},
+                      RegionCase{"DownFirstPixel", 2, 0, 1, 0, 5, 4, 0, 1},
+                      RegionCase{"DownLastPixel", 1, -36, 1, 0, 5, 4, 0, 1},
+                      RegionCase{"UpFirstPixel", 1, -35, 1, 0, 5, 6, 0, 1},
+                      RegionCase{"UpLastPixel", 1, -21, 2, 0, 5, 6, 0, 1},
+                      RegionCase{"RightOfUp", 1, -20, 1, 0, 5, 5, 0, 0},
+                      RegionCase{"MenuToggleLastColumn", 0, 210, 0, 0, 5, 5, 1, 1},
+                      RegionCase{"MenuToggleLastLine", 0, 0, 2, 0, 5, 5, 1, 1},
+                      RegionCase{"RightOfTheMenuToggle", 0, 211, 0, 0, 5, 5, 0, 0}));
+
+// The page area ends at UIRowStart - 1; the menu rows are UIRowHeight pixels each.
+TEST_F(ProgramRun, MenuRowsStartAtUIRowStart) {
+  Start({});
+  const int x = UIWidthIndent + UIWidth10 + 5;  // second column: File, and the Colours sub-page
+  Stage([&] { Click(x, UIRowStart - 1); });
+  EXPECT_EQ(UICurrentPage, 0);
+  EXPECT_EQ(UISubPages[0], 0);
+  Stage([&] { Click(x, UIRowStart + UIRowHeight); });
+  EXPECT_EQ(UICurrentPage, 0);
+  EXPECT_EQ(UISubPages[0], 1);
+  Stage([&] { Click(x, UIRowStart + UIRowHeight - 1); });
+  EXPECT_EQ(UICurrentPage, 1);
+  Stage([&] { Click(UIWidthIndent + 5, UIRowStart); });
+  EXPECT_EQ(UICurrentPage, 0);
+}
+
 // ---- bottom keyboard ------------------------------------------------------------------------------
 
 struct PianoCase {
@@ -203,6 +267,10 @@ TEST_F(BottomKeyboard, LastColumnChangesTheOctaveAndPlaysNothing) {
   });
   EXPECT_EQ(SampleOctave, 4);
   EXPECT_EQ(Cues(), 0);
+  // The column's left boundary line still belongs to the keyboard.
+  Stage([&] { Click(UIWidth - 24 - UIWidth10, UIRowStart + UIRowHeight + 5); });
+  EXPECT_EQ(SampleOctave, 4);
+  EXPECT_EQ(Cues(), 1);
 }
 
 // On the pattern page the key is entered at the grid cursor with the page's volume and pan; the
