@@ -305,6 +305,35 @@ TEST_F(FileListKeys, ColumnMovesBeforeTheListIsDrawnStayPut) {
   EXPECT_EQ(UICurrentFile, 1);
 }
 
+// Ten entries in columns of 3, two columns visible (entries UIFileStart .. UIFileEnd - 1): moves
+// that leave the visible part scroll by a whole column.
+TEST_F(FileListKeys, MovesScrollByWholeColumns) {
+  struct Case {
+    int cur, start, key, wantCur, wantStart;
+  } cases[] = {
+      {5, 0, 40, 6, 3},  // Down onto the first hidden entry
+      {4, 0, 40, 5, 0},  // Down inside
+      {3, 3, 38, 2, 0},  // Up above the first visible entry
+      {1, 0, 39, 4, 3},  // Right into the last visible column
+      {2, 0, 39, 5, 0},  // Right from the last row of the first column: no scroll
+      {4, 0, 39, 5, 0},  // Right past the visible end stops at its last entry
+      {3, 3, 37, 0, 0},  // Left out of the visible part
+  };
+  for (int n = 0; n < 10; n++) UIFileName[n] = std::string(1, static_cast<char>('a' + n));
+  for (const Case& k : cases) {
+    UIPageData[list].n_Max = 10;
+    UIFileCount = 10;
+    UIFileCol = 3;
+    UIFileStart = k.start;
+    UIFileEnd = 6;
+    UICurrentFile = k.cur;
+    EXPECT_EQ(Key(k.key), 1);
+    EXPECT_EQ(UICurrentFile, k.wantCur) << k.cur << " key " << k.key;
+    EXPECT_EQ(UIFileStart, k.wantStart) << k.cur << " key " << k.key;
+    EXPECT_EQ(SampleFile, "/in/" + UIFileName[k.wantCur]);
+  }
+}
+
 TEST_F(FileListKeys, EnterTriggersTheCompanionButton) {
   UICurrentFile = 1;
   EXPECT_EQ(Key(13), 1);
