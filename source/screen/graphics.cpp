@@ -88,7 +88,8 @@ int UIDrawRect(int x, int y, int w, int h) {
 int UIDrawPianoRaw(int x, int y, int w, int h, int octave) {
   const float ow = w / 8.0f;
   const float kw = ow / 7.0f;
-  const int bh = UITrunc((h - 2) * 0.66666);
+  // The single-precision factor, as the keyboard press test uses, so drawn and pressed keys agree.
+  const int bh = UITrunc(static_cast<float>(h - 2) * 0.66666f);
   SetColor(0, 0, 0);
   UIDrawBox(x, y, w, h - 1);
   SetColor(240, 240, 220);
