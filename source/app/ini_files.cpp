@@ -104,7 +104,9 @@ TIniRef TIni::Load(const std::string& name) {
   Print("read ini:ok");
   TIniRef ini = Create();
   std::string section;
-  while (!Eof(in)) {
+  // A read error (or a file cut short while it is read) ends the file: the size taken at opening
+  // would never be reached.
+  while (!Eof(in) && !StreamError(in)) {
     const std::string line = Trim(ReadLine(in));
     if (line.empty() || line[0] == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {

@@ -1,10 +1,12 @@
 // The settings file: how lines read, how objects are written, and what happens to a file that
 // cannot be read or written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,22 @@ TEST_F(SettingsFile, UnreadableFileIsLeftUntouched) {
   EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
 }
 
+// The same for root: a folder or a pipe under the settings file's name is not replaced by an empty
+// file, and reading it neither hangs nor fails the program.
+TEST_F(SettingsFile, FolderOrPipeUnderTheNameIsLeftAlone) {
+  ASSERT_TRUE(fs::create_directory(Path("folder.ini")));
+  ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
+  for (const char* name : {"folder.ini", "pipe.ini"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TIni::Load(name), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "read ini\nread ini:bad\n");
+  }
+  EXPECT_TRUE(fs::is_directory(Path("folder.ini")));
+  EXPECT_TRUE(fs::is_empty(Path("folder.ini")));
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.ini")));
+}
+
 TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {
   IniSetFolder(folder_ + "/no/such/folder/");
   TIni ini;
@@ -187,6 +205,27 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(ini.Save("corvane.ini"), 0);
   chmod(folder_.c_str(), 0700);
   EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
+}
+
+// A write that fails half-way (here: the file-size limit, which holds for root too) is a failed save:
+// 0, the old file as it was, and no half-written file left beside it.
+TEST_F(SettingsFile, WriteErrorKeepsTheOldFile) {
+  Write("[UIScreen]\r\nResolution=\"5\"\r\n");
+  TIni ini;
+  for (int k = 0; k < 100; ++k) ini.SetKey("S", "key" + std::to_string(k), std::string(40, 'v'));
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int saved = ini.Save("corvane.ini");
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"corvane.ini"});
 }
 
 TEST_F(SettingsFile, GetKeyFallsBackToTheDefault) {
