@@ -11,6 +11,7 @@
 
 #include "app/corvane.h"
 #include "app/ini_files.h"
+#include "app/screen_pages.h"
 #include "headless.h"
 #include "platform.h"
 #include "screen/color.h"
@@ -211,22 +212,83 @@ TEST(InterfaceShades, DerivedFromTheBaseColour) {
   }
 }
 
-TEST(WindowLayout, ValuesFollowTheSizeAndAreSetBeforeTheWindowOpens) {
+// Every window size of the screen page, through the path start-up takes.
+TEST(WindowLayout, ValuesFollowEachOfTheSevenSizes) {
+  struct Case {
+    int res, width, height, width10, rowStart;
+  };
+  const Case cases[] = {
+      {1, 800, 600, 78, 540},   {2, 1024, 720, 100, 660}, {3, 1152, 720, 113, 660},  {4, 1280, 800, 126, 740},
+      {5, 1280, 1024, 126, 964}, {6, 1440, 900, 142, 840}, {7, 1680, 1050, 166, 990},
+  };
   headless::Reset();
-  UISetWindow(800, 600);
-  EXPECT_EQ(UIWidth10, 78);
-  EXPECT_EQ(UIRowStart, 540);
-  EXPECT_EQ(UIPageYStart, 67);
-  EXPECT_EQ(headless::WindowWidth(), 800);
-  EXPECT_EQ(headless::WindowHeight(), 600);
-  EndGraphics();
-  UISetWindow(1024, 720);
-  EXPECT_EQ(UIWidth, 1024);
-  EXPECT_EQ(UIHeight, 720);
-  EXPECT_EQ(UIWidth10, 100);
-  EXPECT_EQ(UIRowStart, 660);
-  EXPECT_EQ(UIPageYStart, 67);
-  EXPECT_EQ(headless::GraphicsOpenCount(), 2);
+  int opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.res);
+    EndGraphics();
+    UISetScreen(c.res);
+    ++opened;
+    EXPECT_EQ(UIWidth, c.width);
+    EXPECT_EQ(UIHeight, c.height);
+    EXPECT_EQ(UIWidth10, c.width10);
+    EXPECT_EQ(UIRowStart, c.rowStart);
+    EXPECT_EQ(UIPageYStart, 67);
+    EXPECT_EQ(UIWidthIndent, 10);
+    EXPECT_EQ(UIRowHeight, 30);
+    EXPECT_EQ(headless::WindowWidth(), c.width);
+    EXPECT_EQ(headless::WindowHeight(), c.height);
+    EXPECT_EQ(headless::GraphicsOpenCount(), opened);
+    // Drawing blends by source alpha from the start.
+    headless::ClearDrawCalls();
+    DrawRect(0, 0, 1, 1);
+    ASSERT_FALSE(headless::DrawCalls().empty());
+    EXPECT_EQ(headless::DrawCalls().back().blend, 3);
+  }
+}
+
+// The main loop acts on key down, any mouse button's press, moves with the left button held, timer
+// ticks and the terminate request; key-up, button-up, wheel and moves without a button change nothing.
+TEST_F(Startup, MainLoopActsOnItsFiveEventsOnly) {
+  struct Case {
+    const char* name;
+    void (*push)();
+    int page;  // main page shown afterwards
+  };
+  // Column 2 of the upper menu row is main page 2; F2 is main page 1.
+  static int x = 0, y = 0;
+  const Case cases[] = {
+      {"F2 key down", [] { headless::PushKey(113); }, 1},
+      {"F2 key up", [] { headless::PushEvent(0x202, 113); }, 0},
+      {"left press on a menu button", [] { headless::PushMouseDown(x, y, 1); }, 2},
+      {"right press on a menu button", [] { headless::PushMouseDown(x, y, 2); }, 2},
+      {"middle press on a menu button", [] { headless::PushMouseDown(x, y, 3); }, 2},
+      {"button up on a menu button", [] { headless::PushMouseUp(x, y, 1); }, 0},
+      {"wheel over a menu button", [] { headless::SetMouse(x, y); headless::PushEvent(0x403 + 0x1000, 1); }, 0},
+      {"move onto a menu button", [] { headless::PushMouseMove(x, y); }, 0},
+      {"timer tick while nothing plays", [] { headless::PushEvent(EVENT_TIMERTICK); }, 0},
+      {"events behind the terminate request", [] {
+         headless::PushEvent(EVENT_APPTERMINATE);
+         headless::PushKey(113);
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless::Reset();
+    AppQuit = 0;
+    testing::internal::CaptureStdout();
+    CorvaneStart();
+    ProgMain();  // the Home page; the loop ends at the idle terminate
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(UICurrentPage, 0);
+    x = UIWidthIndent + 2 * UIWidth10 + UIWidth10 / 2;
+    y = UIRowStart + UIRowHeight / 2;
+    AppQuit = 0;
+    c.push();
+    ProgEventLoop();
+    EXPECT_EQ(AppQuit, 1);
+    EXPECT_EQ(UICurrentPage, c.page);
+    CorvaneStop();
+  }
 }
 
 }  // namespace
