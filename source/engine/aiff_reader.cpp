@@ -30,6 +30,8 @@ int SampleReadRlndInt(const TStream& stream) {
 
 int SampleLoadAif(const std::string& file, int temp, int preview) {
   if (temp != 0) SampleTempLoad = nullptr;  // a preview of a file without sample data sounds nothing
+  // Every read records its file, also one that finds nothing or cannot be opened.
+  SampleLastLoadedFile = file;
   TStream s = ReadFile(file);
   if (!s) return 0;
   const long long fileSize = StreamSize(s);
@@ -108,7 +110,6 @@ int SampleLoadAif(const std::string& file, int temp, int preview) {
       SeekStream(s, next);
     }
   }
-  SampleLastLoadedFile = file;
   CloseFile(s);
   return 0;
 }

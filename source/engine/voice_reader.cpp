@@ -101,6 +101,8 @@ int SampleLoadWav(const std::string& file, int temp, int preview) {
   (void)preview;
   if (temp != 0) SampleTempLoad = nullptr;  // a preview of a file without sample data sounds nothing
   if (temp == 0) LastRlndName = "";
+  // Every read records its file, also one that finds nothing or cannot be opened.
+  SampleLastLoadedFile = file;
   TStream s = ReadFile(file);
   if (!s) return 0;
   const long long fileSize = StreamSize(s);
@@ -155,7 +157,6 @@ int SampleLoadWav(const std::string& file, int temp, int preview) {
       SeekStream(s, next);
     }
   }
-  SampleLastLoadedFile = file;
   // The name is for the voice of this file only; whatever the data reader did not use goes.
   if (temp == 0) SampleOverrideFilename = "";
   CloseFile(s);

@@ -315,9 +315,13 @@ TEST_F(VoiceReader, FailedLoadsLeaveTheSlotEmptyAndTheProgramRunning) {
   SampleTempLoad = CreateAudioSample(10, 44100, SF_MONO16LE);
   SampleLoadWav(dir / "missing.wav", 1, 1);
   EXPECT_EQ(SampleTempLoad, nullptr) << "a preview that finds nothing sounds nothing";
+  EXPECT_EQ(SampleLastLoadedFile, dir / "missing.wav") << "every read records its file";
   SampleTempLoad = CreateAudioSample(10, 44100, SF_MONO16LE);
   SampleLoadAif(junk, 1, 1);
   EXPECT_EQ(SampleTempLoad, nullptr);
+  EXPECT_EQ(SampleLastLoadedFile, junk);
+  SampleLoadAif(dir / "pipe.aif", 1, 1);
+  EXPECT_EQ(SampleLastLoadedFile, dir / "pipe.aif");
 }
 
 TEST_F(VoiceReader, OtherExtensionsGoToThePlatformLoader) {
