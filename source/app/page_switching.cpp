@@ -33,6 +33,10 @@ void RefreshNoteChooser() {
 
 bool ValidVoice(int v) { return v >= 0 && v < 8; }
 
+// Set once the first page has been drawn: from then on a redraw always has a page to show, also when
+// the handler that asks for it was reached without a current control (a key on the Home page).
+bool PageShown = false;
+
 }  // namespace
 
 int UISwitchPage(int page) {
@@ -68,11 +72,12 @@ int UISwitchSubPage(int page, int sub, int /*flag*/) {
   UIDrawTitleBar(page);
   UIDrawPage(UIPageRef[page][sub]);
   Flip(-1);
+  PageShown = true;
   return 0;
 }
 
 int UIRedraw() {
-  if (UICurrentControl < 0) return 0;
+  if (!PageShown) return 0;
   if (!ValidMain(UICurrentPage)) return 0;
   int sub = UISubPages[UICurrentPage];
   if (sub < 0 || sub > 9) sub = 0;

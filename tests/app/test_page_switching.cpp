@@ -177,16 +177,25 @@ TEST_F(Pages, BottomKeyboardReplacesTheMenuRows) {
   EXPECT_FALSE(Drew("Oct Up"));
 }
 
+TEST_F(Pages, RedrawBeforeAnyPageWasShownDrawsNothing) {
+  int flips = headless::FlipCount();
+  UICurrentControl = UIPageStart[5];
+  UIRedraw();
+  EXPECT_EQ(headless::FlipCount(), flips);
+}
+
 TEST_F(Pages, RedrawShowsTheMainPageOfTheCurrentControlPage) {
   UISwitchPage(5);
   UISwitchSubPage(5, 1, 1);
   int flips = headless::FlipCount();
-  UIRedraw();  // no current control: nothing
-  EXPECT_EQ(headless::FlipCount(), flips);
-  UICurrentControl = UIPageStart[34];
-  UIRedraw();
+  UICurrentControl = -1;
+  UIRedraw();  // no current control: the page on screen is still drawn again
   EXPECT_EQ(headless::FlipCount(), flips + 1);
   EXPECT_EQ(UICurrentPage, 5);
+  EXPECT_EQ(UICurrentControlPage, 34);
+  UICurrentControl = UIPageStart[34];
+  UIRedraw();
+  EXPECT_EQ(headless::FlipCount(), flips + 2);
   EXPECT_EQ(UICurrentControlPage, 34);
 }
 
