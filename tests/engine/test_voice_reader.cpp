@@ -324,16 +324,34 @@ TEST_F(VoiceReader, FailedLoadsLeaveTheSlotEmptyAndTheProgramRunning) {
   EXPECT_EQ(SampleLastLoadedFile, dir / "pipe.aif");
 }
 
+// Everything but "aif" and "vcd" ends with the platform loader, which keeps the file's own rate: also
+// a ".wav" the own reader cannot take (float samples) and AIFF under another extension.
 TEST_F(VoiceReader, OtherExtensionsGoToThePlatformLoader) {
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
-  const std::string path = dir / "tone.flac";
-  ASSERT_TRUE(RunQuiet("sox -n -r 32000 -c 1 -b 16 '" + path + "' synth 0.02 sine 440"));
-  SampleLoad(path);
-  ASSERT_EQ(SampleOk[0], 1);
-  EXPECT_EQ(Sample[0]->length, 640);
-  EXPECT_EQ(Sample[0]->hertz, 32000);
-  EXPECT_EQ(SampleName[0], "tone");
-  EXPECT_EQ(SampleLastLoadedFile, path);
+  const struct {
+    const char* file;
+    const char* format;
+    int channels;
+  } cases[] = {
+      {"tone.flac", "-r 32000 -c 1 -b 16", 1},
+      {"tone.ogg", "-r 32000 -c 1", 1},
+      {"tone.aiff", "-r 32000 -c 2 -b 16 -t aiff", 2},
+      {"float.wav", "-r 32000 -c 2 -e floating-point -b 32", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir / c.file;
+    ASSERT_TRUE(RunQuiet(std::string("sox -n ") + c.format + " '" + path + "' synth 0.02 sine 440"));
+    FreshEngine();
+    SampleLoad(path);
+    ASSERT_EQ(SampleOk[0], 1);
+    ASSERT_TRUE(SlotConsistent(0));
+    EXPECT_EQ(Sample[0]->length, 640);
+    EXPECT_EQ(Sample[0]->Channels(), c.channels);
+    EXPECT_EQ(Sample[0]->hertz, 32000);
+    EXPECT_EQ(SampleName[0], StripExt(c.file));
+    EXPECT_EQ(SampleLastLoadedFile, path);
+  }
 }
 
 }  // namespace
