@@ -37,8 +37,8 @@ bench: setup
 	SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1200x24" ./$(BENCH_BUILD)/bin/corvane_bench_gl
 
 # The voice file readers under libFuzzer with AddressSanitizer and UBSan, for FUZZ_TIME seconds. New inputs
-# go to $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/; the committed seeds in tests/fuzz/corpus are
-# also run by the engine tests.
+# go to $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/; the committed seeds in tests/fuzz/corpus, and a
+# short fixed pass of damaged copies of them, also run in the engine tests (under ASan in test-asan).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
