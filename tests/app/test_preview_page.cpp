@@ -136,6 +136,35 @@ TEST_F(Preview, WithoutAVoiceNothingPlays) {
   EXPECT_EQ(Cues(), 0);
 }
 
+// Note keys on the open page preview the file selected in its list; elsewhere the current voice.
+TEST_F(Preview, NoteKeysOnTheOpenPagePlayTheSelectedFile) {
+  const std::string wav = folder_ + "/three.wav";
+  {
+    const int frames = 3000;
+    FILE* f = fopen(wav.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    auto u32 = [&](uint32_t v) { fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { fwrite(&v, 2, 1, f); };
+    fwrite("RIFF", 1, 4, f);
+    u32(36 + 2 * frames);
+    fwrite("WAVEfmt ", 1, 8, f);
+    u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
+    fwrite("data", 1, 4, f);
+    u32(2 * frames);
+    for (int i = 0; i < frames; i++) u16(static_cast<uint16_t>(i));
+    fclose(f);
+  }
+  Start([&] {
+    MakeVoice(0, 5000);
+    SampleFile = wav;
+    GoTo(5);
+    Key(90);
+    GoTo(PreviewPage);
+    Key(90);
+  });
+  EXPECT_EQ(CueFrames(), (std::vector<int>{3000, 5000}));
+}
+
 // ---- note entry on the pattern page --------------------------------------------------------------
 
 struct EntryCase {
