@@ -226,6 +226,7 @@ TEST(WindowLayout, ValuesFollowEachOfTheSevenSizes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.res);
     EndGraphics();
+    SetBlend(1);
     UISetScreen(c.res);
     ++opened;
     EXPECT_EQ(UIWidth, c.width);
