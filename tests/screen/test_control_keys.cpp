@@ -3,59 +3,18 @@
 // page that is not on screen. Also the loading of the harmonic faders from the current segment.
 #include <gtest/gtest.h>
 
-#include "engine/sample.h"
-#include "engine/song.h"
-#include "headless.h"
-#include "screen/control_input.h"
-#include "screen/controls.h"
-#include "screen/data.h"
+#include "interface_fixture.h"
 
 namespace {
 
-class ControlKeys : public ::testing::Test {
+class ControlKeys : public InterfaceFixture {
  protected:
-  void SetUp() override {
-    headless::Reset();
-    SongModuleInit();
-    SampleSetup();
-    SongSetup();
-    DataModuleInit();
-    ControlsModuleInit();
-    UICurrentPage = 7;
-    UISubPages[7] = 0;
-    UIControlTrigger = 0;
-  }
-  // Other suites may run in this process after us and expect the interface state of a fresh start.
-  void TearDown() override {
-    DataModuleInit();
-    ControlsModuleInit();
-    UICurrentPage = 0;
-    UICurrentControlPage = -1;
-    UIControlTrigger = 0;
-    UICurrentFile = -1;
-    UIFileCount = UIFileStart = UIFileEnd = UIFileCol = 0;
-    UICurrentDir.clear();
-    UICurrentSaveDir.clear();
-    UIClickTime = UIPrevClickTime = 0;
-    UICurrentSegment = 0;
-    UIInputActive = 0;
-    UIInputText = ">_";
-    UIInputCallControl = -1;
-  }
-
+  // A 100 x 100 control at the origin with the range lo..hi at pos.
   int Add(int page, int kind, int ref, int lo = -1, int hi = -1, int pos = 0) {
-    int i = UIControlCount++;
-    if (UIPageStart[page] < 0) UIPageStart[page] = i;
-    UIPageEnd[page] = i - UIPageStart[page];
+    int i = AppendControl(page, kind, ref);
     TControl& c = UIPageData[i];
-    c = TControl();
-    c.PageRef = page;
-    c.Control = kind;
-    c.Ref = ref;
-    c.ControlRef = i;
     c.Width = 100;
     c.Height = 100;
-    c.Enabled = 1;
     c.n_Min = lo;
     c.n_Max = hi;
     c.n_Pos = pos;

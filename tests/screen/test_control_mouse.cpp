@@ -6,71 +6,31 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/sample.h"
-#include "engine/song.h"
-#include "headless.h"
-#include "screen/control_input.h"
-#include "screen/controls.h"
-#include "screen/data.h"
+#include "interface_fixture.h"
 
 namespace {
 
 constexpr int OX = 100;  // every test control sits at (100, 50), so local positions must be used
 constexpr int OY = 50;
 
-class ControlMouse : public ::testing::Test {
+class ControlMouse : public InterfaceFixture {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SongModuleInit();
-    SampleSetup();
-    SongSetup();
-    DataModuleInit();
-    ControlsModuleInit();
-    UICurrentPage = 7;
-    UISubPages[7] = 0;
+    InterfaceFixture::SetUp();
     UICurrentControlPage = 14;
     UIInputActive = 0;
-    UIControlTrigger = 0;
-  }
-  // Other suites may run in this process after us and expect the interface state of a fresh start.
-  void TearDown() override {
-    DataModuleInit();
-    ControlsModuleInit();
-    UICurrentPage = 0;
-    UICurrentControlPage = -1;
-    UIControlTrigger = 0;
-    UICurrentFile = -1;
-    UIFileCount = UIFileStart = UIFileEnd = UIFileCol = 0;
-    UICurrentDir.clear();
-    UICurrentSaveDir.clear();
-    UIClickTime = UIPrevClickTime = 0;
-    UICurrentSegment = 0;
-    UIInputActive = 0;
-    UIInputText = ">_";
-    UIInputCallControl = -1;
   }
 
-  // Appends a control to `page` (pages in ascending order) and returns its index.
+  // Appends a w x h control at (OX, OY) to `page` (pages in ascending order) and returns its index.
   int Add(int page, int kind, int ref, int w, int h) {
-    int i = UIControlCount++;
-    if (UIPageStart[page] < 0) UIPageStart[page] = i;
-    UIPageEnd[page] = i - UIPageStart[page];
+    int i = AppendControl(page, kind, ref);
     TControl& c = UIPageData[i];
-    c = TControl();
-    c.PageRef = page;
-    c.Control = kind;
-    c.Ref = ref;
-    c.ControlRef = i;
     c.X = OX;
     c.Y = OY;
     c.Width = w;
     c.Height = h;
     c.thumbX = std::max(w / 20, 25);
     c.thumbY = std::max(h / 20, 25);
-    c.Enabled = 1;
-    c.n_Min = -1;
-    c.n_Max = -1;
     return i;
   }
   int Fader(int kind, int w, int h, int lo, int hi) {
