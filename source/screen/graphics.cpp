@@ -18,23 +18,27 @@ int UIDrawBox(int x, int y, int w, int h) {
   return 0;
 }
 
-int UIDrawBoxHilight(int x, int y, int w, int h) {
-  SetColor(255, 255, 255);
+namespace {
+
+// Raised and sunken boxes differ only in which grey lights the top and left edges.
+void DrawBevel(int x, int y, int w, int h, int topLeftGrey, int bottomRightGrey) {
+  SetColor(topLeftGrey, topLeftGrey, topLeftGrey);
   DrawLine(x, y, x + w, y);
   DrawLine(x, y + h, x, y);
-  SetColor(0, 0, 0);
+  SetColor(bottomRightGrey, bottomRightGrey, bottomRightGrey);
   DrawLine(x + w, y, x + w, y + h);
   DrawLine(x + w, y + h, x, y + h);
+}
+
+}  // namespace
+
+int UIDrawBoxHilight(int x, int y, int w, int h) {
+  DrawBevel(x, y, w, h, 255, 0);
   return 0;
 }
 
 int UIDrawBoxLolight(int x, int y, int w, int h) {
-  SetColor(0, 0, 0);
-  DrawLine(x, y, x + w, y);
-  DrawLine(x, y + h, x, y);
-  SetColor(255, 255, 255);
-  DrawLine(x + w, y, x + w, y + h);
-  DrawLine(x + w, y + h, x, y + h);
+  DrawBevel(x, y, w, h, 0, 255);
   return 0;
 }
 
