@@ -20,21 +20,13 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/layout.h"
+#include "settings_folder.h"
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public SettingsFolder {
  protected:
   void SetUp() override {
-    headless::Reset();
+    SettingsFolder::SetUp();
     AppQuit = 0;
-    char tmpl[] = "/tmp/corvane_input_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder_ = tmpl;
-    IniSetFolder(folder_ + "/");
-  }
-  void TearDown() override {
-    IniSetFolder("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
 
   // Starts the program at window size `res` (1 = 800 x 600) with `settings` as further lines of its
@@ -124,6 +116,4 @@ class ProgramRun : public ::testing::Test {
     SampleCurrentVoice = keep;
     for (int i = 0; i < frames; i++) AudioPtr[voice][i] = static_cast<int16_t>(i);
   }
-
-  std::string folder_;
 };

@@ -16,6 +16,7 @@
 
 #include "app/ini_files.h"
 #include "headless.h"
+#include "settings_folder.h"
 
 namespace {
 
@@ -23,20 +24,13 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Entry = std::tuple<std::string, std::string, std::string>;  // section, key, value
 
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public SettingsFolder {
  protected:
-  void SetUp() override {
-    headless::Reset();
-    char tmpl[] = "/tmp/corvane_ini_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder_ = tmpl;
-    IniSetFolder(folder_ + "/");
-  }
+  // A test may leave the folder unwritable; it must still go.
   void TearDown() override {
-    IniSetFolder("");
     std::error_code ec;
     fs::permissions(folder_, fs::perms::owner_all, ec);
-    fs::remove_all(folder_, ec);
+    SettingsFolder::TearDown();
   }
   std::string Path(const std::string& name = "corvane.ini") const { return folder_ + "/" + name; }
   void Write(const std::string& bytes, const std::string& name = "corvane.ini") const {
@@ -54,8 +48,6 @@ class SettingsFile : public ::testing::Test {
       for (const auto& [key, value] : keys) out.emplace_back(section, key, value);
     return out;
   }
-
-  std::string folder_;
 };
 
 struct LoadCase {

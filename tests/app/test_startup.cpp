@@ -18,25 +18,17 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/layout.h"
+#include "settings_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Startup : public ::testing::Test {
+class Startup : public SettingsFolder {
  protected:
   void SetUp() override {
-    headless::Reset();
+    SettingsFolder::SetUp();
     AppQuit = 0;  // lets the whole binary run in one process too
-    char tmpl[] = "/tmp/corvane_run_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder_ = tmpl;
-    IniSetFolder(folder_ + "/");
-  }
-  void TearDown() override {
-    IniSetFolder("");
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
   void WriteSettings(const std::string& bytes) const {
     std::ofstream(folder_ + "/corvane.ini", std::ios::binary) << bytes;
@@ -64,8 +56,6 @@ class Startup : public ::testing::Test {
     EXPECT_EQ(c.g, g);
     EXPECT_EQ(c.b, b);
   }
-
-  std::string folder_;
 };
 
 TEST_F(Startup, WithoutSettingsFileStartsWithDefaultsAndWritesThem) {
