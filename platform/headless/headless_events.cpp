@@ -76,6 +76,19 @@ bool TakeNext(Event& out) {
 
 void Push(const Event& e) { S().queue.push_back(e); }
 
+// A press or release moves the polled mouse to where it happened, as a real one does.
+void PushButton(int id, int x, int y, int button, bool down) {
+  Event e;
+  e.id = id;
+  e.data = button;
+  e.moves = true;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  e.down = down;
+  Push(e);
+}
+
 }  // namespace
 
 int WaitEvent() {
@@ -133,29 +146,9 @@ void PushEvent(int id, int data) {
 
 void PushKey(int vk) { PushEvent(EVENT_KEYDOWN, vk); }
 
-void PushMouseDown(int x, int y, int button) {
-  Event e;
-  e.id = EVENT_MOUSEDOWN;
-  e.data = button;
-  e.moves = true;
-  e.x = x;
-  e.y = y;
-  e.button = button;
-  e.down = true;
-  Push(e);
-}
+void PushMouseDown(int x, int y, int button) { PushButton(EVENT_MOUSEDOWN, x, y, button, true); }
 
-void PushMouseUp(int x, int y, int button) {
-  Event e;
-  e.id = kEventMouseUp;
-  e.data = button;
-  e.moves = true;
-  e.x = x;
-  e.y = y;
-  e.button = button;
-  e.down = false;
-  Push(e);
-}
+void PushMouseUp(int x, int y, int button) { PushButton(kEventMouseUp, x, y, button, false); }
 
 void PushMouseMove(int x, int y) {
   Event e;

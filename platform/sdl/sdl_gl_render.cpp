@@ -84,6 +84,19 @@ void Quad(Batch& b, float x0, float y0, float x1, float y1, float u0, float v0, 
   b.vertices.insert(b.vertices.end(), {a, bb, cc, a, cc, d});
 }
 
+GLuint MakeTexture(const uint8_t* rgba, int width, int height, GLint filter) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return tex;
+}
+
 GLuint MakeAtlas() {
   std::vector<uint8_t> pixels(kAtlasW * kAtlasH * 4, 0);
   auto set = [&](int x, int y) {
@@ -102,16 +115,8 @@ GLuint MakeAtlas() {
   }
   for (int y = 240; y < 248; ++y)
     for (int x = 0; x < 8; ++x) set(x, y);
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasW, kAtlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return tex;
+  // Glyphs keep their pixel edges: nearest, never blurred by scaling.
+  return MakeTexture(pixels.data(), kAtlasW, kAtlasH, GL_NEAREST);
 }
 
 }  // namespace
@@ -192,16 +197,7 @@ void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, in
 
 unsigned UploadTexture(const uint8_t* rgba, int width, int height) {
   Flush();
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  return tex;
+  return MakeTexture(rgba, width, height, GL_LINEAR);
 }
 
 void DeleteTexture(unsigned texture) {
