@@ -4,8 +4,10 @@
 #include "screen/color.h"
 #include "screen/control_input.h"
 #include "screen/data.h"
+#include "screen/function_views.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
+#include "screen/wave_views.h"
 
 namespace {
 
@@ -138,22 +140,38 @@ int UIDrawControl(TControl& c) {
     case GuiFlatButton:
       UIDrawGuiFlatButton(c.X, c.Y, c.Width, c.Height, c.Text, c.Selected, c.RCol, c.GCol, c.BCol);
       break;
+    case GuiWave:
+    case GuiWaveSelect:
+      UIDrawWave(c);
+      break;
+    case GuiWave2d:
+    case GuiWave2dButton:
+    case GuiWave2dDraw:
+      UIDrawWave2d(c);
+      break;
+    case GuiWaveSource:
+      UIDrawWaveSource(c);
+      break;
+    case GuiWaveTrue:
+      UIDrawWaveTrue(c, c.n_Min, c.n_Max);
+      break;
+    case GuiFunction:
+    case GuiFunctionInput:
+      UIDrawFunction(c);
+      break;
+    case GuiUsedEnvelopes:
+      UIDrawUsedEnvelopes(c);
+      break;
 
     // ---- views whose painters are not in the program yet: they draw nothing for now ------------------
     // Each is wired here, with the painter named beside it, as its module arrives.
-    case GuiWave:              // UIDrawWave
-    case GuiWave2d:            // UIDrawWave2d
     case GuiWave3d:            // UIDrawWave3d
-    case GuiWaveSource:        // UIDrawWaveSource
     case GuiWave3dRange:       // UIDrawWave3dRange
     case GuiPianoKeys:         // UIDrawPianoKeys
     case GuiVoiceList:         // UIDrawVoiceList
-    case GuiFunction:          // UIDrawFunction
-    case GuiUsedEnvelopes:     // UIDrawUsedEnvelopes
     case GuiWaveCrossfade:     // UIDrawWaveCrossfade
     case GuiLoopFind:          // UIDrawLoopFind
     case GuiFolder:            // UIDrawFolder
-    case GuiWave2dButton:      // UIDrawWave2d
     case GuiPattern:           // UIDrawPattern
     case GuiPianoButton:       // UIDrawPianoButton
     case GuiSong:              // UIDrawSong
@@ -161,13 +179,9 @@ int UIDrawControl(TControl& c) {
     case GuiSequences:         // UIDrawSequences
     case GuiChannelAlloc:      // UIDrawChannelAlloc
     case GuiWaveTrue3d:        // UIDrawWaveTrue3d
-    case GuiWaveSelect:        // UIDrawWave
-    case GuiWaveTrue:          // UIDrawWaveTrue (control, n_Min, n_Max)
     case GuiWaveHandles:       // UIDrawWaveHandles
     case GuiWaveMainHandles:   // UIDrawWaveMainHandles
-    case GuiWave2dDraw:        // UIDrawWave2d
     case GuiWaveTrue3dCircle:  // UIDrawWaveTrue3dCircle
-    case GuiFunctionInput:     // UIDrawFunction
       break;
 
     default:  // not a kind: nothing to draw
