@@ -1,61 +1,124 @@
-// Full redraws through the SDL/OpenGL backend in a real 1680 x 1050 window (run under Xvfb by
-// `make bench`): for each control page a frame is what a page switch costs the user: the bottom
-// band, the title bar with a loaded voice, the page itself and the present. Reported as frames per
-// second of wall-clock time, since the GL driver and the X server work outside this thread. The
-// page with the lowest rate is the heaviest redraw of the program.
+// Full redraws through the SDL/OpenGL backend in a real window (run under Xvfb by `make bench`), at
+// 1680 x 1050 and at 1024 x 720. For each size the same run first measures a bare clear-and-flip of
+// that window; every other figure is printed as a ratio to it, since the GL driver and the X server
+// work outside this thread and only the wall clock sees all of a frame.
+// - page/N: what a page switch costs the user: the bottom band, the title bar, the page, the present;
+// - synthetic: a frame shaped like the view pages: 8 waveform views of 1600 columns alternating bars
+//   and sloped lines, and 16,000 lines of a 3-D mesh.
+// "draws" counts the GL draw calls (batch flushes) per frame: a painter that makes the batch flush
+// once per column shows up there before it shows up in the time.
+// Every page is drawn over a rich state: a 65536-frame voice with computed segments in the current
+// slot, a selection on the voice tools and loop pages, an active loop, notes in the current pattern,
+// lit meters, so each page is measured as heavy as its painters make it.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/page_switching.h"
 #include "app/screen_pages.h"
+#include "engine/curve_tools.h"
 #include "engine/sample.h"
 #include "engine/song.h"
 #include "platform.h"
 #include "screen/color.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "sdl/sdl_gl_render.h"
 
 namespace {
 
-constexpr int kLargestScreen = 7;  // 1680 x 1050
-constexpr int kFrames = 128;       // segments of the benchmark voice
+struct ScreenSize {
+  int res;  // window size number of the screen page
+  const char* name;
+};
+constexpr ScreenSize kSizes[] = {{7, "1680x1050"}, {2, "1024x720"}};
 
-// 0 when the window could not be opened (no display).
-int OpenInterface() {
-  static int ready = -1;
-  if (ready >= 0) return ready;
-  SampleModuleInit();
-  SongModuleInit();
-  DataModuleInit();
-  ControlsModuleInit();
-  AppTitle = "Corvane Version 1.0";
-  UISetScreen(kLargestScreen);
-  ready = GraphicsWidth() > 0 ? 1 : 0;
-  if (!ready) return 0;
-  DataSetup();
-  SampleSetup();
-  SongSetup();
-  ControlSetup();
-  UIResetScreen(kLargestScreen);
-  UISetWindowColor(0, 255, 0);
+constexpr int kVoiceFrames = 65536;
+constexpr int kSegments = 128;
+constexpr int kVoiceToolsPage = 28;
+constexpr int kLoopPage = 34;
 
+int g_openRes = 0;  // size of the open window; 0 = none yet, -1 = no display
+
+void SetUpRichState() {
   // A voice with some body in every view: each segment a different mix of the first harmonics.
   SampleCurrentVoice = 0;
-  SampleCreate("Bench", "Bench", 128 * kFrames);
-  for (int seg = 0; seg < kFrames; seg++) {
+  SampleCreate("Bench", "Bench", kVoiceFrames);
+  for (int seg = 0; seg < kSegments; seg++) {
     for (int h = 1; h <= 48; h++) SampleHarmonics[0][seg][h] = (h <= 8) ? (255 - 30 * (h - 1) + seg) % 256 : 0;
     SampleCompute(0, seg, 0, 0);
   }
   UICurrentSegment = 40;
 
-  // A busy pattern, a sequence and a song that use it, and lit meters on the mixer.
+  // A selection over the middle half of the voice on the pages that show one, and an active loop.
+  for (int page : {kVoiceToolsPage, kLoopPage}) {
+    if (UIPageStart[page] < 0) continue;
+    for (int c = UIPageStart[page]; c <= UIPageStart[page] + UIPageEnd[page] && c < UIControlCount; c++) {
+      const int kind = UIPageData[c].Control;
+      if (kind >= GuiWaveSelect && kind <= GuiWaveMainHandles) {
+        UIPageData[c].n_Min = kVoiceFrames / 4;
+        UIPageData[c].n_Max = 3 * kVoiceFrames / 4;
+      }
+    }
+  }
+  UILoopStart = kVoiceFrames / 4;
+  UILoopEnd = 3 * kVoiceFrames / 4;
+  UILoopCrossFade = 100;
+  SongLoopCrossfade(0, UILoopStart, UILoopEnd, UILoopCrossFade);
+  UILoopActive = 1;
+
+  // A busy current pattern, a sequence and a song that use it, and lit meters on the mixer.
   for (int t = 0; t < SONG_TRACKS; t++)
-    for (int s = 0; s < SONG_PATTERN_STEPS; s += 2) SongNote[0][t][s] = static_cast<uint8_t>(36 + (t * 5 + s) % 48);
-  for (int p = 0; p < SONG_SEQUENCE_POSITIONS; p++) SongSequencePosition[0][p][p % SONG_LANES] = 0;
+    for (int s = 0; s < SONG_PATTERN_STEPS; s += 2)
+      SongNote[SongPattern][t][s] = static_cast<uint8_t>(36 + (t * 5 + s) % 48);
+  for (int p = 0; p < SONG_SEQUENCE_POSITIONS; p++) SongSequencePosition[0][p][p % SONG_LANES] = SongPattern;
   for (int s = 0; s < 8; s++) SongSongSteps[s] = 0;
   for (int b = 0; b < SONG_BANKS; b++)
     for (int s = 0; s < SONG_STRIPS; s++) SongChannelVolume[b][s] = (b * 8 + s) / 32.0f;
   SongMasterVolume = 0.9f;
-  return 1;
+}
+
+// Opens (or resizes to) the window of size `res` the way the screen page does; false without a display.
+bool OpenInterface(int res) {
+  if (g_openRes == -1) return false;
+  if (g_openRes == res) return true;
+  if (g_openRes == 0) {
+    SampleModuleInit();
+    SongModuleInit();
+    DataModuleInit();
+    ControlsModuleInit();
+    AppTitle = "Corvane Version 1.0";
+    UISetScreen(res);
+    if (GraphicsWidth() <= 0) {
+      g_openRes = -1;
+      return false;
+    }
+    DataSetup();
+    SampleSetup();
+    SongSetup();
+    ControlSetup();
+    UISetWindowColor(0, 255, 0);
+  } else {
+    EndGraphics();
+    UISetScreen(res);
+    if (GraphicsWidth() <= 0) {
+      g_openRes = -1;
+      return false;
+    }
+    ControlUISetup();
+  }
+  UIResetScreen(res);
+  SetUpRichState();
+  g_openRes = res;
+  return true;
 }
 
 // Main page and sub-page that show control page `page`; false when no menu entry shows it.
@@ -67,30 +130,211 @@ bool FindEntry(int page, int& mainPage, int& sub) {
   return false;
 }
 
-void BM_GLFullRedraw(benchmark::State& state) {
-  if (!OpenInterface()) {
+// ---- figures kept for the table at the end ----------------------------------------------------------
+struct Figure {
+  double ms = 0;      // median frame
+  double bareMs = 0;  // median bare clear-and-flip, measured between the frames
+  double drawsPerFrame = 0;
+};
+std::map<std::pair<std::string, int>, Figure> g_figures;  // (row, size)
+std::vector<std::string> g_rows;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BareFlip() {
+  SetClsColor(0, 0, 0);
+  Cls();
+  Flip(-1);
+}
+
+// Times each frame of `state` with the wall clock, with a bare clear-and-flip timed between every two
+// frames: the machine is shared, and only frames measured side by side make a ratio that holds still.
+// Medians, not means: a frame that lost its core to another process says nothing about the program.
+template <typename Frame>
+void MeasureFrames(benchmark::State& state, int res, const std::string& row, Frame frame) {
+  using Clock = std::chrono::steady_clock;
+  frame();  // the first frame loads textures and images
+  std::vector<double> frames, bare;
+  long draws = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    BareFlip();
+    const auto t1 = Clock::now();
+    const long before = gl_render::DrawCalls();
+    frame();
+    draws += gl_render::DrawCalls() - before;
+    const auto t2 = Clock::now();
+    bare.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    frames.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(frames.back() / 1000.0);
+  }
+  Figure f;
+  f.ms = Median(frames);
+  f.bareMs = Median(bare);
+  f.drawsPerFrame = frames.empty() ? 0 : static_cast<double>(draws) / static_cast<double>(frames.size());
+  state.counters["draws"] = f.drawsPerFrame;
+  state.counters["ratio"] = f.bareMs > 0 ? f.ms / f.bareMs : 0;
+  state.counters["bare_ms"] = f.bareMs;
+  bool known = false;
+  for (const auto& r : g_rows) known = known || r == row;
+  if (!known) g_rows.push_back(row);
+  g_figures[{row, res}] = f;
+}
+
+void BM_BareFlip(benchmark::State& state, int res) {
+  if (!OpenInterface(res)) {
     state.SkipWithError("no window: run under an X server (xvfb-run)");
     return;
   }
-  const int page = static_cast<int>(state.range(0));
+  MeasureFrames(state, res, "bare flip", BareFlip);
+}
+
+// 8 waveform views of 1600 columns, each column a bar from the centre line and the wave's segment
+// from the previous column, then 16,000 lines of a perspective mesh: the shapes the view pages draw.
+void SyntheticFrame() {
+  const int w = GraphicsWidth(), h = GraphicsHeight();
+  SetClsColor(25, 25, 25);
+  Cls();
+  const int views = 8, columns = 1600;
+  const float viewH = static_cast<float>(h) / 2.0f / views;
+  const float scaleX = static_cast<float>(w - 40) / columns;
+  for (int v = 0; v < views; v++) {
+    const float mid = viewH * (v + 0.5f);
+    float prevX = 20.0f, prevY = mid;
+    for (int c = 0; c < columns; c++) {
+      const float x = std::floor(20.0f + c * scaleX);
+      const float y = std::floor(mid - 0.45f * viewH * std::sin(0.02f * c * (v + 1)) * std::cos(0.003f * c));
+      SetColor(0, 90, 0);
+      DrawLine(x, mid, x, y);
+      SetColor(0, 255, 0);
+      DrawLine(prevX, prevY, x, y);
+      prevX = x;
+      prevY = y;
+    }
+  }
+  // A 3-D mesh of 80 x 100 cells seen from above at an angle: 16,000 lines in the lower half.
+  SetColor(200, 200, 255);
+  const int rows = 80, cols = 100;
+  auto project = [&](int i, int j, float& px, float& py) {
+    const float z = 1.0f + 2.0f * i / rows;
+    const float height = 0.15f * std::sin(0.3f * i) * std::cos(0.2f * j);
+    px = w / 2.0f + (j - cols / 2.0f) * (w * 0.009f) / z;
+    py = h * 0.55f + (h * 0.4f) / z - height * h * 0.3f / z;
+  };
+  for (int i = 0; i < rows; i++)
+    for (int j = 0; j < cols; j++) {
+      float x0, y0, x1, y1, x2, y2;
+      project(i, j, x0, y0);
+      project(i, j + 1, x1, y1);
+      project(i + 1, j, x2, y2);
+      DrawLine(x0, y0, x1, y1);
+      DrawLine(x0, y0, x2, y2);
+    }
+  Flip(-1);
+}
+
+void BM_Synthetic(benchmark::State& state, int res) {
+  if (!OpenInterface(res)) {
+    state.SkipWithError("no window: run under an X server (xvfb-run)");
+    return;
+  }
+  MeasureFrames(state, res, "synthetic", SyntheticFrame);
+  UISwitchPage(UICurrentPage);  // leave the page as it was
+}
+
+void BM_Page(benchmark::State& state, int res, int page) {
+  if (!OpenInterface(res)) {
+    state.SkipWithError("no window: run under an X server (xvfb-run)");
+    return;
+  }
   int mainPage = 0, sub = 0;
   if (!FindEntry(page, mainPage, sub)) {
     state.SkipWithError("no menu entry shows this page");
     return;
   }
   UISubPages[mainPage] = sub;
-  UISwitchPage(mainPage);  // the first frame loads textures and images
-  for (auto _ : state) UISwitchPage(mainPage);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  MeasureFrames(state, res, "page " + std::to_string(page), [mainPage] { UISwitchPage(mainPage); });
   state.counters["controls"] = UIPageEnd[page] + 1;
 }
 
-void MenuPages(benchmark::internal::Benchmark* b) {
-  b->ArgName("page");
-  for (int page = 1; page <= 35; page++)
-    if (page != 17 && page != 18) b->Arg(page);  // empty, and the text-entry keyboard, shown by no menu
+void PrintTable() {
+  if (g_figures.empty()) return;
+  std::printf("\nFull redraw: median frame as a ratio to the median bare clear-and-flip of the same window, timed\n"
+              "between the frames; draws = GL draw calls per frame\n");
+  std::printf("%-12s", "");
+  for (const auto& size : kSizes) std::printf(" | %-32s", size.name);
+  std::printf("\n");
+  for (const auto& row : g_rows) {
+    std::printf("%-12s", row.c_str());
+    for (const auto& size : kSizes) {
+      auto it = g_figures.find({row, size.res});
+      char cell[80] = "-";
+      if (it != g_figures.end()) {
+        const Figure& f = it->second;
+        std::snprintf(cell, sizeof cell, "%5.2fx %6.2f/%5.2f ms %6.0f dr", f.bareMs > 0 ? f.ms / f.bareMs : 0, f.ms,
+                      f.bareMs, f.drawsPerFrame);
+      }
+      std::printf(" | %-32s", cell);
+    }
+    std::printf("\n");
+  }
 }
 
-BENCHMARK(BM_GLFullRedraw)->Apply(MenuPages)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// Writes every frame the benchmark draws as a PPM into `folder`, for comparing two builds pixel by
+// pixel (CORVANE_BENCH_DUMP=folder).
+int DumpFrames(const std::string& folder) {
+  auto write = [&](const std::string& name) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!gl_render::ReadCanvas(rgb, w, h)) return;
+    const std::string path = folder + "/" + name + ".ppm";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+      std::fwrite(rgb.data(), 1, rgb.size(), f);
+      std::fclose(f);
+    }
+  };
+  for (const auto& size : kSizes) {
+    if (!OpenInterface(size.res)) return 1;
+    SyntheticFrame();
+    write(std::string(size.name) + "_synthetic");
+    for (int page = 1; page <= 35; page++) {
+      int mainPage = 0, sub = 0;
+      if (page == 17 || page == 18 || !FindEntry(page, mainPage, sub)) continue;
+      UISubPages[mainPage] = sub;
+      BareFlip();
+      UISwitchPage(mainPage);
+      write(std::string(size.name) + "_page" + std::to_string(page));
+    }
+  }
+  return 0;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* folder = std::getenv("CORVANE_BENCH_DUMP")) return DumpFrames(folder);
+  for (const auto& size : kSizes) {
+    const std::string suffix = std::string("/") + size.name;
+    const int res = size.res;
+    benchmark::RegisterBenchmark(("BM_BareFlip" + suffix).c_str(), BM_BareFlip, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    benchmark::RegisterBenchmark(("BM_Synthetic" + suffix).c_str(), BM_Synthetic, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    for (int page = 1; page <= 35; page++) {
+      if (page == 17 || page == 18) continue;  // empty, and the text-entry keyboard, shown by no menu
+      benchmark::RegisterBenchmark(("BM_Page" + suffix + "/page:" + std::to_string(page)).c_str(), BM_Page, res, page)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.3);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Canvas {
   GLuint fbo = 0, colour = 0, atlas = 0;
   Batch batch;
   bool inRaw = false;
+  long drawCalls = 0;
 };
 
 Canvas cv;
@@ -226,6 +228,25 @@ void Flush() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
   }
   b.vertices.clear();
+  ++cv.drawCalls;
+}
+
+long DrawCalls() { return cv.drawCalls; }
+
+bool ReadCanvas(std::vector<uint8_t>& rgb, int& width, int& height) {
+  Flush();
+  if (!cv.fbo) return false;
+  width = cv.width;
+  height = cv.height;
+  rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  std::vector<uint8_t> rows(rgb.size());
+  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; y++)  // GL counts rows from the bottom
+    std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &rgb[static_cast<size_t>(y) * stride]);
+  return true;
 }
 
 void Clear(int r, int g, int b) {
@@ -258,6 +279,7 @@ void RawBegin(int mode, int blend) {
   ApplyBlend(blend);
   glDisable(GL_ALPHA_TEST);
   cv.inRaw = true;
+  ++cv.drawCalls;
   glBegin(static_cast<GLenum>(mode));
 }
 

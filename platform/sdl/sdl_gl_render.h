@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace gl_render {
 
@@ -29,6 +30,11 @@ unsigned UploadTexture(const uint8_t* rgba, int width, int height);
 void DeleteTexture(unsigned texture);
 
 void Flush();
+// Draw calls sent to GL since the window opened (batches flushed and raw triangle runs): what the
+// benchmark reports per frame.
+long DrawCalls();
+// The canvas as RGB rows from the top, for checks that compare what was drawn pixel by pixel.
+bool ReadCanvas(std::vector<uint8_t>& rgb, int& width, int& height);
 void Clear(int r, int g, int b);
 // Copies the canvas to the window's back buffer (of the given drawable size).
 void Present(int drawableWidth, int drawableHeight);
