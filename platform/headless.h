@@ -64,6 +64,7 @@ void ClearChannelCalls();
 int PlayingChannels();
 std::vector<int16_t> MixFrames(int frames);  // interleaved stereo at 44100 Hz; advances the channels
 void ResetAudio();                           // stop and forget every channel
+void RefuseAudioSamples(int count);          // the next `count` CreateAudioSample calls give Null
 
 // Folder chooser answer for RequestDir.
 void SetRequestDirAnswer(const std::string& folder);

@@ -62,6 +62,11 @@ int PlayingLocked() {
   return n;
 }
 
+int& RefusedSamples() {
+  static int refused = 0;
+  return refused;
+}
+
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
   for (auto& c : S().pool) c->state = TChannelObj::Stopped;
@@ -74,6 +79,10 @@ using audio::Call;
 
 TAudioSample CreateAudioSample(int length, int hertz, int format) {
   if (length <= 0) return nullptr;
+  if (audio::RefusedSamples() > 0) {
+    --audio::RefusedSamples();
+    return nullptr;
+  }
   if (format != SF_MONO8 && format != SF_MONO16LE && format != SF_STEREO8 && format != SF_STEREO16LE) return nullptr;
   try {
     auto s = std::make_shared<TAudioSampleObj>();

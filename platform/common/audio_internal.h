@@ -45,6 +45,9 @@ int PlayingLocked();
 // Stops and forgets every channel.
 void StopAll();
 
+// How many of the next CreateAudioSample calls give no buffer, as when memory runs out (tests only).
+int& RefusedSamples();
+
 // ---- provided by each backend ----
 void BackendOpenDevice();  // called before a channel is first cued; opens the output lazily
 void BackendRecord(Call call, const TChannelObj& channel, float value);

@@ -52,8 +52,11 @@ std::vector<int16_t> MixFrames(int frames) {
   return out;
 }
 
+void RefuseAudioSamples(int count) { audio::RefusedSamples() = count; }
+
 void ResetAudio() {
   audio::StopAll();
+  audio::RefusedSamples() = 0;
   Log().clear();
 }
 

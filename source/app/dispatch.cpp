@@ -1,5 +1,6 @@
 #include "app/dispatch.h"
 
+#include "app/file_pages.h"
 #include "app/preview_page.h"
 #include "app/screen_pages.h"
 #include "app/text_entry.h"
@@ -26,6 +27,7 @@ TPageHandler* Handlers() {
     table[2] = [](int control, int, int) { return PEventsColor(control); };
     table[3] = [](int control, int, int) { return PEventsScreen(control); };
     table[6] = [](int control, int x, int y) { return PEventsPlay(control, x, y); };
+    table[11] = [](int control, int, int) { return PEventsFileCreate(control); };
 
     // ---- handlers still to come ---------------------------------------------------------------------
     // Each page below is dispatched here as soon as its handler exists; until then a press on one of
@@ -33,7 +35,7 @@ TPageHandler* Handlers() {
     //   4 PEventsViewWave(control)             5 PEventsFileLoad(control)
     //   7 PEventsView2d(control)               8 PEventsView3d(control)
     //   9 PEventsViewSegment(control, -1)     10 PEventsViewSegment(control, 63)
-    //  11 PEventsFileCreate(control)          12 PEventsHarmFaders(control)
+    //                                         12 PEventsHarmFaders(control)
     //  13 PEventsSegmentMerge(control)        14 PEventsSongPattern(control)
     //  15 PEventsSequence(control)            16 PEventsSong(control)
     //  19 PEventsVoiceAllocate(control)       20 PEventsSegmentTools(control)
