@@ -1,6 +1,8 @@
 #include "app/dispatch.h"
 
 #include "app/file_pages.h"
+#include "app/function_page.h"
+#include "app/harmonic_pages.h"
 #include "app/preview_page.h"
 #include "app/screen_pages.h"
 #include "app/text_entry.h"
@@ -28,6 +30,9 @@ TPageHandler* Handlers() {
     table[3] = [](int control, int, int) { return PEventsScreen(control); };
     table[6] = [](int control, int x, int y) { return PEventsPlay(control, x, y); };
     table[11] = [](int control, int, int) { return PEventsFileCreate(control); };
+    table[12] = [](int control, int, int) { return PEventsHarmFaders(control); };
+    table[31] = [](int control, int, int) { return PEventsFunctionFaders(control); };
+    table[32] = [](int control, int, int) { return PEventsHarmEnvelopes(control); };
 
     // ---- handlers still to come ---------------------------------------------------------------------
     // Each page below is dispatched here as soon as its handler exists; until then a press on one of
