@@ -7,6 +7,7 @@
 #include "screen/function_views.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
+#include "screen/song_views.h"
 #include "screen/wave_views.h"
 
 namespace {
@@ -162,6 +163,10 @@ int UIDrawControl(TControl& c) {
     case GuiUsedEnvelopes:
       UIDrawUsedEnvelopes(c);
       break;
+    case GuiPattern: UIDrawPattern(c); break;
+    case GuiSong: UIDrawSong(c); break;
+    case GuiSongPattern: UIDrawSongPattern(c); break;
+    case GuiSequences: UIDrawSequences(c); break;
 
     // ---- views whose painters are not in the program yet: they draw nothing for now ------------------
     // Each is wired here, with the painter named beside it, as its module arrives.
@@ -172,11 +177,7 @@ int UIDrawControl(TControl& c) {
     case GuiWaveCrossfade:     // UIDrawWaveCrossfade
     case GuiLoopFind:          // UIDrawLoopFind
     case GuiFolder:            // UIDrawFolder
-    case GuiPattern:           // UIDrawPattern
     case GuiPianoButton:       // UIDrawPianoButton
-    case GuiSong:              // UIDrawSong
-    case GuiSongPattern:       // UIDrawSongPattern
-    case GuiSequences:         // UIDrawSequences
     case GuiChannelAlloc:      // UIDrawChannelAlloc
     case GuiWaveTrue3d:        // UIDrawWaveTrue3d
     case GuiWaveHandles:       // UIDrawWaveHandles
