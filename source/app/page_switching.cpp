@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/song_pages.h"
 #include "engine/sample.h"
 #include "platform.h"
 #include "screen/color.h"
@@ -69,6 +70,7 @@ int UISwitchSubPage(int page, int sub, int /*flag*/) {
     UIDrawPageButton(1, sub, UISubFunc[sub], UIPageSub[page][sub], 1);
   }
   UISubPages[page] = sub;
+  SongLeavePage(UIPageRef[page][sub]);
   UIDrawTitleBar(page);
   UIDrawPage(UIPageRef[page][sub]);
   Flip(-1);

@@ -234,10 +234,17 @@ TEST_F(TextEntry, TitleBarAndBottomKeyboardAreIgnoredWhileTheEntryIsUp) {
 // prompt and cursor as the name.
 TEST_F(TextEntry, NameFieldDuringPlaybackStoresNothing) {
   Start([&] {
-    SongPlaying = 1;
-    OpenField();
+    PESetPageHandler(SavePage, SavePageProbe);
+    field_ = Find(SavePage, NameRef);
+    GoTo(SavePage);
+  });
+  // Showing a page away from the song pages stops playback, so it is set only once the page is up.
+  SongPlaying = 1;
+  Stage([&] {
+    ClickControl(field_);
     Keys({65, Enter});
   });
+  SongPlaying = 0;
   EXPECT_EQ(UIInputActive, 0);
   EXPECT_TRUE(handBacks.empty());
   EXPECT_EQ(otherCalls, 0);
