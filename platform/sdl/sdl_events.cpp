@@ -1,10 +1,10 @@
 // SDL events turned into the program's event ids, and the polled mouse and keyboard state.
 #include <SDL.h>
 
-#include "common/keymap.h"
 #include "common/timer_schedule.h"
 #include "platform.h"
 #include "sdl_internal.h"
+#include "sdl_keymap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include <SDL2/SDL_keycode.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "common/keymap.h"
+#include "sdl/sdl_keymap.h"
 
 using platform_internal::VirtualKeyFromSDL;
 

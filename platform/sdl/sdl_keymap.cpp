@@ -1,6 +1,6 @@
-#include "keymap.h"
+#include "sdl_keymap.h"
 
-#include <SDL2/SDL_keycode.h>
+#include <SDL.h>
 
 namespace platform_internal {
 
