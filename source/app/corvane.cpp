@@ -5,6 +5,7 @@
 #include "app/events.h"
 #include "app/page_switching.h"
 #include "app/screen_pages.h"
+#include "app/segment_pages.h"
 #include "engine/sample.h"
 #include "engine/song.h"
 #include "platform.h"
@@ -47,6 +48,7 @@ int InitSetup(TIni& /*ini*/) {
   SampleSetup();
   SongSetup();
   ControlSetup();
+  SegmentPagesSetup();
   UIResetScreen(res);
 
   const int r = IniToInt(loaded->GetKey("UIColour", "Red", "0"));

@@ -5,6 +5,7 @@
 #include "app/harmonic_pages.h"
 #include "app/preview_page.h"
 #include "app/screen_pages.h"
+#include "app/segment_pages.h"
 #include "app/song_pages.h"
 #include "app/text_entry.h"
 #include "screen/control_input.h"
@@ -32,10 +33,17 @@ TPageHandler* Handlers() {
     table[6] = [](int control, int x, int y) { return PEventsPlay(control, x, y); };
     table[11] = [](int control, int, int) { return PEventsFileCreate(control); };
     table[12] = [](int control, int, int) { return PEventsHarmFaders(control); };
+    table[13] = [](int control, int, int) { return PEventsSegmentMerge(control); };
     table[14] = [](int control, int, int) { return PEventsSongPattern(control); };
     table[15] = [](int control, int, int) { return PEventsSequence(control); };
     table[16] = [](int control, int, int) { return PEventsSong(control); };
+    table[20] = [](int control, int, int) { return PEventsSegmentTools(control); };
+    table[22] = [](int control, int, int) { return PEventsSegmentVolume(control); };
+    table[23] = [](int control, int, int) { return PEventsSegmentDuplicate(control); };
+    table[24] = [](int control, int, int) { return PEventsSegmentReverse(control); };
+    table[26] = [](int control, int, int) { return PEventsSegmentRepair(control); };
     table[27] = [](int control, int, int) { return PEventsSongVolume(control); };
+    table[29] = [](int control, int, int) { return PEventsSegmentDraw(control); };
     table[31] = [](int control, int, int) { return PEventsFunctionFaders(control); };
     table[32] = [](int control, int, int) { return PEventsHarmEnvelopes(control); };
 
@@ -45,15 +53,11 @@ TPageHandler* Handlers() {
     //   4 PEventsViewWave(control)             5 PEventsFileLoad(control)
     //   7 PEventsView2d(control)               8 PEventsView3d(control)
     //   9 PEventsViewSegment(control, -1)     10 PEventsViewSegment(control, 63)
-    //                                         12 PEventsHarmFaders(control)
-    //  13 PEventsSegmentMerge(control)
-    //  19 PEventsVoiceAllocate(control)       20 PEventsSegmentTools(control)
-    //  22 PEventsSegmentVolume(control)       23 PEventsSegmentDuplicate(control)
-    //  24 PEventsSegmentReverse(control)      25 PEventsViewTrue3d(control)
-    //  26 PEventsSegmentRepair(control)
-    //  28 PEventsVoiceTools(control)          29 PEventsSegmentDraw(control)
-    //  30 PEventsViewTrue3d(control)          31 PEventsFunctionFaders(control)
-    //  32 PEventsHarmEnvelopes(control)       33 PEventsVoiceRepair(control)
+    //  19 PEventsVoiceAllocate(control)
+    //                                         25 PEventsViewTrue3d(control)
+    //  28 PEventsVoiceTools(control)
+    //  30 PEventsViewTrue3d(control)
+    //                                         33 PEventsVoiceRepair(control)
     //  34 PEventsVoiceLoop(control)           35 PEventsFileSave(control)
     // Pages 1 (Home / Index), 17 (empty), 18 (on-screen keyboard) and 21 (Help / Keyboard) never have
     // a handler.
