@@ -3,11 +3,13 @@
 #include "app/file_pages.h"
 #include "app/function_page.h"
 #include "app/harmonic_pages.h"
+#include "app/loop_page.h"
 #include "app/preview_page.h"
 #include "app/screen_pages.h"
 #include "app/segment_pages.h"
 #include "app/song_pages.h"
 #include "app/text_entry.h"
+#include "app/voice_tools_page.h"
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
@@ -43,9 +45,12 @@ TPageHandler* Handlers() {
     table[24] = [](int control, int, int) { return PEventsSegmentReverse(control); };
     table[26] = [](int control, int, int) { return PEventsSegmentRepair(control); };
     table[27] = [](int control, int, int) { return PEventsSongVolume(control); };
+    table[28] = [](int control, int, int) { return PEventsVoiceTools(control); };
     table[29] = [](int control, int, int) { return PEventsSegmentDraw(control); };
     table[31] = [](int control, int, int) { return PEventsFunctionFaders(control); };
     table[32] = [](int control, int, int) { return PEventsHarmEnvelopes(control); };
+    table[33] = [](int control, int, int) { return PEventsVoiceRepair(control); };
+    table[34] = [](int control, int, int) { return PEventsVoiceLoop(control); };
 
     // ---- handlers still to come ---------------------------------------------------------------------
     // Each page below is dispatched here as soon as its handler exists; until then a press on one of
@@ -55,10 +60,7 @@ TPageHandler* Handlers() {
     //   9 PEventsViewSegment(control, -1)     10 PEventsViewSegment(control, 63)
     //  19 PEventsVoiceAllocate(control)
     //                                         25 PEventsViewTrue3d(control)
-    //  28 PEventsVoiceTools(control)
-    //  30 PEventsViewTrue3d(control)
-    //                                         33 PEventsVoiceRepair(control)
-    //  34 PEventsVoiceLoop(control)           35 PEventsFileSave(control)
+    //  30 PEventsViewTrue3d(control)          35 PEventsFileSave(control)
     // Pages 1 (Home / Index), 17 (empty), 18 (on-screen keyboard) and 21 (Help / Keyboard) never have
     // a handler.
   }

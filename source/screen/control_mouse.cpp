@@ -11,6 +11,7 @@
 
 #include "engine/sample.h"
 #include "engine/song.h"
+#include "engine/voice_tools.h"
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
@@ -119,10 +120,11 @@ int SegmentDraw(TControl& c, int lx, int ly) {
   return 1;
 }
 
+// The samples the range views draw, so a press never picks one beyond what is shown.
 int VoiceLength() {
   int v = SampleCurrentVoice;
-  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0 || !Sample[v]) return 0;
-  return Sample[v]->length;
+  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0) return 0;
+  return VoiceSampleCount(v);
 }
 
 // Whole-voice views: the press picks a sample of the voice for the chosen end of the selection.

@@ -1,0 +1,234 @@
+// The loop page: starting the audition, its buffer at each crossfade, rebuilding it on a range or
+// crossfade change while it plays, storing a crossfade while idle, stopping it, and the places outside
+// the page that end it. The offline mix shows the loop repeating with the buffer's length.
+#include <vector>
+
+#include "app/loop_page.h"
+#include "voice_pages.h"
+
+namespace {
+
+constexpr int Loop = VoiceLoopPage;
+constexpr int StartLoop = 30;
+constexpr int Accept = 36;
+constexpr int Reject = 37;
+
+class LoopPage : public VoicePages {
+ protected:
+  static std::vector<int> CueFrames() {
+    std::vector<int> f;
+    for (const auto& c : headless::ChannelCalls())
+      if (c.kind == headless::ChannelCall::Cue) f.push_back(c.sampleFrames);
+    return f;
+  }
+  static int LoopFrames() { return SampleLoop ? SampleLoop->length : -1; }
+  // Opens the page on a voice of `frames` samples and starts the loop first..last.
+  void Playing(int frames, int first, int last) {
+    Open(Loop, frames);
+    Select(Loop, first, last);
+    Do(Loop, StartLoop);
+    ASSERT_EQ(UILoopActive, 1);
+  }
+  static void SetFader(int value) {
+    Stage([&] {
+      UIPageData[Find(Loop, 38)].n_Pos = value;  // what a drag on the fader leaves
+      PEventsVoiceLoop(Find(Loop, 38));
+    });
+  }
+};
+
+TEST_F(LoopPage, CrossfadeFramesAreOneShortOnWholePercentages) {
+  struct Case {
+    int length, crossfade, frames;
+  } cases[] = {{1000, 200, 199}, {1000, 500, 499}, {1000, 0, 0}, {100, 200, 19}, {10, 500, 4}};
+  for (const Case& c : cases) EXPECT_EQ(PEventsLoopCrossFadeFrames(c.length, c.crossfade), c.frames);
+}
+
+TEST_F(LoopPage, StartLoopPlaysTheBufferAtEachCrossfade) {
+  struct Case {
+    int length, crossfade, frames;
+  } cases[] = {{1000, 200, 801}, {1000, 500, 501}, {1000, 0, 1000}, {100, 200, 81}, {10, 200, 9}};
+  for (const Case& c : cases) {
+    Open(Loop, 2000);
+    UILoopCrossFade = c.crossfade;
+    Select(Loop, 500, 500 + c.length);
+    Do(Loop, StartLoop);
+    EXPECT_EQ(UILoopActive, 1);
+    EXPECT_EQ(UILoopStart, 500);
+    EXPECT_EQ(UILoopEnd, 500 + c.length);
+    EXPECT_EQ(LoopFrames(), c.frames) << c.length << " at " << c.crossfade;
+    EXPECT_EQ(CueFrames(), std::vector<int>{c.frames});
+    EXPECT_EQ(headless::PlayingChannels(), 1);
+    EXPECT_EQ(UIPageData[Find(Loop, 12)].Selected, 1);
+  }
+}
+
+TEST_F(LoopPage, StartLoopIsRefusedWithoutARangeOfTenOrWhilePlaying) {
+  Open(Loop, 1000);
+  Select(Loop, 100, 109);
+  EXPECT_EQ(FlipsOf([] { Press(Loop, StartLoop); }), 0);
+  EXPECT_EQ(UILoopActive, 0);
+  Select(Loop, -1, 50);
+  Do(Loop, StartLoop);
+  Select(Loop, 900, 1000);  // one past the last sample
+  Do(Loop, StartLoop);
+  EXPECT_EQ(UILoopActive, 0);
+  EXPECT_TRUE(CueFrames().empty());
+  Select(Loop, 100, 110);
+  Do(Loop, StartLoop);
+  Do(Loop, StartLoop);
+  EXPECT_EQ(CueFrames().size(), 1u);
+}
+
+TEST_F(LoopPage, TheMixRepeatsWithTheBufferLength) {
+  Playing(2000, 300, 1300);  // 801 frames at 20%
+  std::vector<int16_t> mix = headless::MixFrames(3 * 801);
+  ASSERT_EQ(mix.size(), 2u * 3 * 801);
+  int differing = 0;
+  for (int f = 0; f < 2 * 801; f++) differing += mix[2 * f] != mix[2 * (f + 801)] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  // ... and not with a shorter period.
+  int shorter = 0;
+  for (int f = 0; f < 801; f++) shorter += mix[2 * f] != mix[2 * (f + 400)] ? 1 : 0;
+  EXPECT_GT(shorter, 0);
+}
+
+TEST_F(LoopPage, CrossfadeChangesRebuildThePlayingLoop) {
+  Playing(2000, 0, 1000);
+  Stage([] { ClickControl(Find(Loop, 31)); });  // "0%"
+  EXPECT_EQ(UILoopCrossFade, 0);
+  EXPECT_EQ(LoopFrames(), 1000);
+  SetFader(500);
+  EXPECT_EQ(LoopFrames(), 501);
+  EXPECT_EQ(UIPageData[Find(Loop, 41)].n_Pos, 500);
+  EXPECT_EQ(UIPageData[Find(Loop, 38)].n_Pos, 500);
+  Do(Loop, 39);  // "<"
+  EXPECT_EQ(UILoopCrossFade, 499);
+  EXPECT_EQ(CueFrames(), (std::vector<int>{801, 1000, 501, 1000 - PEventsLoopCrossFadeFrames(1000, 499)}));
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+  EXPECT_EQ(UILoopActive, 1);
+}
+
+TEST_F(LoopPage, TheFadeButtonsMarkTheirChoiceAndSetTheirValues) {
+  Open(Loop, 1000);
+  const int first = Find(Loop, 31);
+  const int values[] = {0, 200, 300, 400, 500};
+  for (int k : {4, 0, 2, 3, 1}) {
+    Stage([&] { ClickControl(first + k); });
+    EXPECT_EQ(UILoopCrossFade, values[k]);
+    for (int j = 0; j < 5; j++) EXPECT_EQ(UIPageData[first + j].Selected, j == k ? 1 : 0);
+  }
+}
+
+TEST_F(LoopPage, ACrossfadeChosenWhileIdleIsStoredAndStartsNothing) {
+  Open(Loop, 1000);
+  Stage([] { ClickControl(Find(Loop, 31)); });  // "0%" before any loop
+  EXPECT_EQ(UILoopCrossFade, 0);
+  EXPECT_EQ(UIPageData[Find(Loop, 38)].n_Pos, 0);
+  EXPECT_EQ(UIPageData[Find(Loop, 41)].n_Pos, 0);
+  EXPECT_TRUE(CueFrames().empty());
+  EXPECT_EQ(SampleLoop, nullptr);
+  Select(Loop, 0, 500);
+  Do(Loop, StartLoop);
+  EXPECT_EQ(LoopFrames(), 500);
+  // After the loop was stopped, the buffer follows a new crossfade but does not play.
+  Do(Loop, Accept);
+  SetFader(500);
+  EXPECT_EQ(LoopFrames(), 251);
+  EXPECT_EQ(UILoopActive, 0);
+  EXPECT_EQ(CueFrames().size(), 1u);
+}
+
+TEST_F(LoopPage, NoIdleRebuildFromLoopPointsOutsideTheCurrentVoice) {
+  Playing(2000, 1000, 1999);
+  Do(Loop, Reject);
+  const TAudioSample before = SampleLoop;
+  Stage([] {
+    MakeVoice(1, 500);
+    Key(98);  // numpad 2: slot 1
+  });
+  SetFader(0);
+  EXPECT_EQ(SampleLoop, before);
+  EXPECT_EQ(UILoopCrossFade, 0);
+}
+
+TEST_F(LoopPage, ARangeChangeRestartsTheLoopOrStopsItForGood) {
+  Playing(2000, 0, 1000);
+  Stage([] {
+    Press(Loop, 15);  // "End"
+    Press(Loop, 23);  // "<": the end moves to 999
+  });
+  EXPECT_EQ(UILoopEnd, 999);
+  EXPECT_EQ(LoopFrames(), 999 - PEventsLoopCrossFadeFrames(999, 200));
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+  // Down to last - first = 10: the sound stops and the loop no longer counts as playing ...
+  Select(Loop, 0, 11);
+  Do(Loop, 23);
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+  EXPECT_EQ(UILoopActive, 0);
+  // ... so "Start Loop" works again on it.
+  Do(Loop, StartLoop);
+  EXPECT_EQ(UILoopActive, 1);
+  EXPECT_EQ(LoopFrames(), 10 - PEventsLoopCrossFadeFrames(10, 200));
+}
+
+TEST_F(LoopPage, AcceptAndRejectStopTheLoop) {
+  for (int ref : {Accept, Reject}) {
+    Playing(1000, 0, 500);
+    Do(Loop, ref);
+    EXPECT_EQ(UILoopActive, 0);
+    EXPECT_EQ(headless::PlayingChannels(), 0);
+    EXPECT_EQ(Length(), 1000) << "the voice is never changed";
+    Do(Loop, ref);  // with no loop: only the flag
+    EXPECT_EQ(UILoopActive, 0);
+  }
+}
+
+TEST_F(LoopPage, LeavingThePageOrChangingTheVoiceStopsTheLoop) {
+  Playing(1000, 0, 500);
+  Stage([] { Key(112); });  // F1
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+  EXPECT_EQ(UILoopActive, 0);
+
+  Playing(1000, 0, 500);
+  Stage([] { Key(97); });  // numpad 1: the current voice again, the loop goes on
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+  Stage([] { Key(99); });  // numpad 3
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+  EXPECT_EQ(UILoopActive, 0);
+
+  Playing(1000, 0, 500);
+  Stage([] { Click(UIVoiceX + UIVoiceWidth + 2, UIVoiceY + 2); });  // the title bar's "2"
+  EXPECT_EQ(SampleCurrentVoice, 1);
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+
+  Playing(1000, 0, 500);
+  Stage([] { PEventsVoiceLoopStop(); });
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+}
+
+TEST_F(LoopPage, ACopyToAnotherSlotEndsTheLoop) {
+  Playing(1000, 0, 500);
+  Stage([] { GoTo(VoiceToolsPage); });
+  EXPECT_EQ(headless::PlayingChannels(), 0) << "leaving the loop page";
+  Playing(1000, 0, 500);
+  // Redraws of the loop page itself keep it playing.
+  Do(Loop, 0);
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+}
+
+TEST_F(LoopPage, FadeNudgesAtTheirLimitsDoNothing) {
+  Open(Loop, 1000);
+  UILoopCrossFade = 0;
+  EXPECT_EQ(FlipsOf([] { Press(Loop, 39); }), 0);
+  UILoopCrossFade = 500;
+  EXPECT_EQ(FlipsOf([] { Press(Loop, 40); }), 0);
+  EXPECT_EQ(UILoopCrossFade, 500);
+}
+
+TEST_F(LoopPage, RepairPageOnlyRedraws) {
+  Open(33, 1000);
+  EXPECT_EQ(ShownPage(), 33);
+}
+
+}  // namespace
