@@ -7,6 +7,7 @@
 #include "screen/function_views.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
+#include "screen/range_views.h"
 #include "screen/song_views.h"
 #include "screen/wave_views.h"
 
@@ -167,6 +168,10 @@ int UIDrawControl(TControl& c) {
     case GuiSong: UIDrawSong(c); break;
     case GuiSongPattern: UIDrawSongPattern(c); break;
     case GuiSequences: UIDrawSequences(c); break;
+    case GuiWaveCrossfade: UIDrawWaveCrossfade(c); break;
+    case GuiLoopFind: UIDrawLoopFind(c); break;
+    case GuiWaveHandles: UIDrawWaveHandles(c); break;
+    case GuiWaveMainHandles: UIDrawWaveMainHandles(c); break;
 
     // ---- views whose painters are not in the program yet: they draw nothing for now ------------------
     // Each is wired here, with the painter named beside it, as its module arrives.
@@ -174,14 +179,10 @@ int UIDrawControl(TControl& c) {
     case GuiWave3dRange:       // UIDrawWave3dRange
     case GuiPianoKeys:         // UIDrawPianoKeys
     case GuiVoiceList:         // UIDrawVoiceList
-    case GuiWaveCrossfade:     // UIDrawWaveCrossfade
-    case GuiLoopFind:          // UIDrawLoopFind
     case GuiFolder:            // UIDrawFolder
     case GuiPianoButton:       // UIDrawPianoButton
     case GuiChannelAlloc:      // UIDrawChannelAlloc
     case GuiWaveTrue3d:        // UIDrawWaveTrue3d
-    case GuiWaveHandles:       // UIDrawWaveHandles
-    case GuiWaveMainHandles:   // UIDrawWaveMainHandles
     case GuiWaveTrue3dCircle:  // UIDrawWaveTrue3dCircle
       break;
 
