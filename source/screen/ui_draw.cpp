@@ -7,6 +7,7 @@
 #include "screen/function_views.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
+#include "screen/piano_views.h"
 #include "screen/range_views.h"
 #include "screen/song_views.h"
 #include "screen/wave_views.h"
@@ -172,16 +173,16 @@ int UIDrawControl(TControl& c) {
     case GuiLoopFind: UIDrawLoopFind(c); break;
     case GuiWaveHandles: UIDrawWaveHandles(c); break;
     case GuiWaveMainHandles: UIDrawWaveMainHandles(c); break;
+    case GuiPianoKeys: UIDrawPianoKeys(c); break;
+    case GuiPianoButton: UIDrawPianoButton(c); break;
+    case GuiVoiceList: UIDrawVoiceList(c); break;
+    case GuiChannelAlloc: UIDrawChannelAlloc(c); break;
 
     // ---- views whose painters are not in the program yet: they draw nothing for now ------------------
     // Each is wired here, with the painter named beside it, as its module arrives.
     case GuiWave3d:            // UIDrawWave3d
     case GuiWave3dRange:       // UIDrawWave3dRange
-    case GuiPianoKeys:         // UIDrawPianoKeys
-    case GuiVoiceList:         // UIDrawVoiceList
     case GuiFolder:            // UIDrawFolder
-    case GuiPianoButton:       // UIDrawPianoButton
-    case GuiChannelAlloc:      // UIDrawChannelAlloc
     case GuiWaveTrue3d:        // UIDrawWaveTrue3d
     case GuiWaveTrue3dCircle:  // UIDrawWaveTrue3dCircle
       break;
