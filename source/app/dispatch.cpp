@@ -9,6 +9,7 @@
 #include "app/segment_pages.h"
 #include "app/song_pages.h"
 #include "app/text_entry.h"
+#include "app/view_pages.h"
 #include "app/voice_tools_page.h"
 #include "screen/control_input.h"
 #include "screen/controls.h"
@@ -32,21 +33,29 @@ TPageHandler* Handlers() {
     filled = true;
     table[2] = [](int control, int, int) { return PEventsColor(control); };
     table[3] = [](int control, int, int) { return PEventsScreen(control); };
+    table[4] = [](int control, int, int) { return PEventsViewWave(control); };
     table[6] = [](int control, int x, int y) { return PEventsPlay(control, x, y); };
+    table[7] = [](int control, int, int) { return PEventsView2d(control); };
+    table[8] = [](int control, int, int) { return PEventsView3d(control); };
+    table[9] = [](int control, int, int) { return PEventsViewSegment(control, -1); };
+    table[10] = [](int control, int, int) { return PEventsViewSegment(control, 63); };
     table[11] = [](int control, int, int) { return PEventsFileCreate(control); };
     table[12] = [](int control, int, int) { return PEventsHarmFaders(control); };
     table[13] = [](int control, int, int) { return PEventsSegmentMerge(control); };
     table[14] = [](int control, int, int) { return PEventsSongPattern(control); };
     table[15] = [](int control, int, int) { return PEventsSequence(control); };
     table[16] = [](int control, int, int) { return PEventsSong(control); };
+    table[19] = [](int control, int, int) { return PEventsVoiceAllocate(control); };
     table[20] = [](int control, int, int) { return PEventsSegmentTools(control); };
     table[22] = [](int control, int, int) { return PEventsSegmentVolume(control); };
     table[23] = [](int control, int, int) { return PEventsSegmentDuplicate(control); };
     table[24] = [](int control, int, int) { return PEventsSegmentReverse(control); };
+    table[25] = [](int control, int, int) { return PEventsViewTrue3d(control); };
     table[26] = [](int control, int, int) { return PEventsSegmentRepair(control); };
     table[27] = [](int control, int, int) { return PEventsSongVolume(control); };
     table[28] = [](int control, int, int) { return PEventsVoiceTools(control); };
     table[29] = [](int control, int, int) { return PEventsSegmentDraw(control); };
+    table[30] = [](int control, int, int) { return PEventsViewTrue3d(control); };
     table[31] = [](int control, int, int) { return PEventsFunctionFaders(control); };
     table[32] = [](int control, int, int) { return PEventsHarmEnvelopes(control); };
     table[33] = [](int control, int, int) { return PEventsVoiceRepair(control); };
@@ -55,12 +64,8 @@ TPageHandler* Handlers() {
     // ---- handlers still to come ---------------------------------------------------------------------
     // Each page below is dispatched here as soon as its handler exists; until then a press on one of
     // its controls changes the control's value and nothing more.
-    //   4 PEventsViewWave(control)             5 PEventsFileLoad(control)
-    //   7 PEventsView2d(control)               8 PEventsView3d(control)
-    //   9 PEventsViewSegment(control, -1)     10 PEventsViewSegment(control, 63)
-    //  19 PEventsVoiceAllocate(control)
-    //                                         25 PEventsViewTrue3d(control)
-    //  30 PEventsViewTrue3d(control)          35 PEventsFileSave(control)
+    //                                          5 PEventsFileLoad(control)
+    //                                         35 PEventsFileSave(control)
     // Pages 1 (Home / Index), 17 (empty), 18 (on-screen keyboard) and 21 (Help / Keyboard) never have
     // a handler.
   }
