@@ -34,6 +34,7 @@ TPageHandler* Handlers() {
     table[2] = [](int control, int, int) { return PEventsColor(control); };
     table[3] = [](int control, int, int) { return PEventsScreen(control); };
     table[4] = [](int control, int, int) { return PEventsViewWave(control); };
+    table[5] = [](int control, int, int) { return PEventsFileLoad(control); };
     table[6] = [](int control, int x, int y) { return PEventsPlay(control, x, y); };
     table[7] = [](int control, int, int) { return PEventsView2d(control); };
     table[8] = [](int control, int, int) { return PEventsView3d(control); };
@@ -60,12 +61,8 @@ TPageHandler* Handlers() {
     table[32] = [](int control, int, int) { return PEventsHarmEnvelopes(control); };
     table[33] = [](int control, int, int) { return PEventsVoiceRepair(control); };
     table[34] = [](int control, int, int) { return PEventsVoiceLoop(control); };
+    table[35] = [](int control, int, int) { return PEventsFileSave(control); };
 
-    // ---- handlers still to come ---------------------------------------------------------------------
-    // Each page below is dispatched here as soon as its handler exists; until then a press on one of
-    // its controls changes the control's value and nothing more.
-    //                                          5 PEventsFileLoad(control)
-    //                                         35 PEventsFileSave(control)
     // Pages 1 (Home / Index), 17 (empty), 18 (on-screen keyboard) and 21 (Help / Keyboard) never have
     // a handler.
   }

@@ -36,8 +36,6 @@ TSound PreviewSound() {
     SampleTempLoad = nullptr;
     if (TStream probe = ReadStream(SampleFile)) {
       CloseStream(probe);
-      // A preview is not a load: the voice name a file carries stays with the voice loads.
-      const std::string keepName = SampleOverrideFilename;
       if (ext == "wav") {
         SampleLoadWav(SampleFile, 1, 1);
       } else if (ext == "aif") {
@@ -45,7 +43,6 @@ TSound PreviewSound() {
       } else {
         SampleLoadAs8Bit(SampleFile, 1);
       }
-      SampleOverrideFilename = keepName;
     }
     PreviewFile = SampleFile;
     PreviewBuffer = SampleTempLoad;

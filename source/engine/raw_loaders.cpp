@@ -2,26 +2,48 @@
 // as 16-bit samples in either byte order, or as 8-bit samples re-read from the buffer the platform's
 // sound loader made of the file. Every voice they make is mono, 16-bit, 44100 Hz.
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "engine/sample.h"
+#include "engine/voice_bytes.h"
 #include "engine/voice_files.h"
 
-namespace {
+using namespace voicebytes;
 
-constexpr long long MaxFrames = INT_MAX / 4;
+namespace {
 
 // A byte taken as a signed 8-bit sample, widened to 16 bits: 0x7F -> 32512, 0x80 -> -32768.
 inline int16_t Widen8(uint8_t b) { return static_cast<int16_t>(static_cast<uint16_t>(b << 8)); }
 
-void ClearVoiceSlot(int v) {
-  Sample[v] = nullptr;
-  AudioPtr[v] = nullptr;
-  SampleSet("", v);
+TVoiceData Mono(long long frames) {
+  TVoiceData d;
+  d.channels = 1;
+  d.frames = frames;
+  d.samples.resize(static_cast<size_t>(frames));
+  return d;
 }
 
 }  // namespace
+
+TVoiceData SampleParseRaw8(std::span<const uint8_t> bytes) {
+  const long long n = std::min(static_cast<long long>(bytes.size()), MaxFrames);  // one frame per byte
+  // A file of fewer than two bytes holds no voice worth keeping.
+  if (n < 2) return {};
+  TVoiceData d = Mono(n);
+  for (long long i = 0; i < n; i++) d.samples[i] = Widen8(bytes[i]);
+  return d;
+}
+
+TVoiceData SampleParseRaw16(std::span<const uint8_t> bytes, int swap) {
+  const long long frames = std::min(static_cast<long long>(bytes.size()) / 2, MaxFrames);
+  if (frames < 1) return {};
+  TVoiceData d = Mono(frames);
+  for (long long i = 0; i < frames; i++) {
+    const uint8_t lo = bytes[2 * i], hi = bytes[2 * i + 1];
+    d.samples[i] = static_cast<int16_t>(swap != 0 ? (lo << 8 | hi) : (hi << 8 | lo));
+  }
+  return d;
+}
 
 int SampleLoadRaw(const TStream& stream, long long bytes) {
   const TAudioSample& voice = Sample[SampleCurrentVoice];
@@ -33,62 +55,23 @@ int SampleLoadRaw(const TStream& stream, long long bytes) {
 }
 
 int SampleLoadAs8Bit(const std::string& file, int temp) {
-  const int v = SampleCurrentVoice;
   if (temp != 0) SampleTempLoad = nullptr;
-  TStream s = ReadFile(file);
-  if (!s) {
-    // A voice load that cannot read its file has failed like one that gets no buffer: the slot is
-    // left empty, so the open page does not take the old voice for the new one.
-    if (temp == 0) ClearVoiceSlot(v);
-    return 0;
-  }
-  const long long n = std::min(StreamSize(s), MaxFrames);  // one frame per byte
-  // A file of fewer than two bytes holds no voice worth keeping.
-  TAudioSample buffer = n >= 2 ? CreateAudioSample(static_cast<int>(n), 44100, SF_MONO16LE) : nullptr;
-  if (!buffer) {
-    CloseFile(s);
-    if (temp == 0) ClearVoiceSlot(v);
-    return 0;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(n));
-  ReadBytes(s, bytes.data(), static_cast<int>(n));
-  CloseFile(s);
-  for (long long i = 0; i < n; i++) buffer->samples[i] = Widen8(bytes[i]);
-
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(file, bytes)) return 0;
+  TAudioSample buffer = BufferOf(SampleParseRaw8(bytes));
+  if (!buffer) return 0;
   SampleLastLoadedFile = file;
   SampleTempLoad = buffer;  // after a voice load, a preview of the same file sounds the voice itself
   if (temp != 0) return 1;
-  Sample[v] = buffer;
-  AudioPtr[v] = buffer->samples;
-  SampleSet(file, v);
-  return 1;
+  return Install(buffer, file, "");
 }
 
 int SampleLoadAs16Bit(const std::string& file, int swap) {
-  const int v = SampleCurrentVoice;
-  TStream s = ReadFile(file);
-  if (!s) {
-    ClearVoiceSlot(v);
-    return 0;
-  }
-  const long long frames = std::min(StreamSize(s) / 2, MaxFrames);  // an odd last byte is not used
-  TAudioSample buffer = frames > 0 ? CreateAudioSample(static_cast<int>(frames), 44100, SF_MONO16LE) : nullptr;
-  if (!buffer) {
-    CloseFile(s);
-    ClearVoiceSlot(v);
-    return 0;
-  }
-  Sample[v] = buffer;
-  AudioPtr[v] = buffer->samples;
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(file, bytes)) return 0;
+  if (!Install(BufferOf(SampleParseRaw16(bytes, swap)), file, "")) return 0;
   SampleLastLoadedFile = file;
-  SampleSet(file, v);
-  SampleLoadRaw(s, frames * 2);
-  if (swap != 0) {
-    auto* w = reinterpret_cast<uint16_t*>(buffer->samples);
-    for (long long i = 0; i < frames; i++) w[i] = static_cast<uint16_t>((w[i] >> 8) | (w[i] << 8));
-  }
-  CloseFile(s);
-  return 0;
+  return 1;
 }
 
 int SampleLoadAs8BitRev(const std::string& file) {
@@ -100,16 +83,13 @@ int SampleLoadAs8BitRev(const std::string& file) {
   long long bytes = static_cast<long long>(std::max(loaded->length, 0)) * loaded->BytesPerFrame();
   if (!loaded->storage.empty()) bytes = std::min(bytes, static_cast<long long>(loaded->storage.size()));
   bytes = std::min(bytes, MaxFrames);
+  if (bytes < 1) return 0;
   const auto* src = reinterpret_cast<const uint8_t*>(loaded->samples);
-
-  SampleCreate(file, StripDir(file), static_cast<int>(bytes));
-  const int v = SampleCurrentVoice;
-  if (!Sample[v] || !AudioPtr[v]) return 0;
-  int16_t* dst = AudioPtr[v];
+  TVoiceData d = Mono(bytes);
   for (long long i = 0; i + 1 < bytes; i += 2) {
-    dst[i] = Widen8(src[i + 1]);
-    dst[i + 1] = Widen8(src[i]);
+    d.samples[i] = Widen8(src[i + 1]);
+    d.samples[i + 1] = Widen8(src[i]);
   }
-  if (bytes % 2 != 0) dst[bytes - 1] = Widen8(src[bytes - 1]);
-  return 0;
+  if (bytes % 2 != 0) d.samples[bytes - 1] = Widen8(src[bytes - 1]);
+  return Install(BufferOf(d), file, "");
 }

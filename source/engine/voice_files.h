@@ -1,6 +1,6 @@
-// Voice files: reading WAV, AIFF/AIFC and raw sample files into the current voice slot (or into the
-// open page's preview buffer), and writing the current voice as WAV or as "Roland .Wav" (WAV with an
-// "RLND" chunk that carries the voice name and length).
+// Voice files: parsing WAV, AIFF/AIFC and raw sample bytes, loading files so parsed into the current
+// voice slot (or into the open page's preview buffer), and writing the current voice as WAV or as
+// "Roland .Wav" (WAV with an "RLND" chunk that carries the voice name and length).
 //
 // Every reader is safe on any input: it never reads past its file or its buffer, never divides by a
 // frame size of zero, never loops on a chunk walk that does not advance, and never allocates more
@@ -8,33 +8,52 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform.h"
 
+// ---- parsing file bytes --------------------------------------------------------------------------------
+// What a reader made of a file's bytes: 16-bit samples to play at 44100 Hz, frames of `channels`
+// interleaved words, and the voice name of an "RLND" chunk ("" when the file has none). Nothing else is
+// handed from one reader to the next.
+struct TVoiceData {
+  int channels = 0;
+  long long frames = 0;          // 0: the bytes hold no sample data the reader can take
+  std::vector<int16_t> samples;  // frames x channels words
+  std::string name;
+};
+
+// RIFF WAVE: 8-bit (unsigned, widened) and 16-bit PCM, mono or stereo, as format tag 1 or as the
+// extensible tag 0xFFFE with the PCM sub-format. The last "data" chunk that can be read is taken.
+TVoiceData SampleParseWav(std::span<const uint8_t> bytes);
+// AIFF / AIFC ("FORM" with "COMM" and "SSND"), 16-bit mono or stereo; AIFC data by their compression
+// type: "NONE" and "twos" big-endian, "sowt" little-endian, others not read.
+TVoiceData SampleParseAif(std::span<const uint8_t> bytes);
+// Raw data: every byte a signed 8-bit sample (b x 256); at least two bytes make a voice.
+TVoiceData SampleParseRaw8(std::span<const uint8_t> bytes);
+// Raw data: 16-bit samples, little-endian, or big-endian when swap != 0; an odd last byte is not used.
+TVoiceData SampleParseRaw16(std::span<const uint8_t> bytes, int swap);
+// The PCM reader the WAV and AIFF parsers share: up to `frames` frames of `bits` (8 or 16) bits and
+// 1 or 2 channels from `data`, never more than `data` holds. 16-bit data are byte-swapped when
+// littleEndian = 0; 8-bit data are unsigned. Returns 0.
+int SampleLoadAifData(std::span<const uint8_t> data, long long frames, int channels, int bits, int littleEndian,
+                      TVoiceData& into);
+
 // ---- loading a voice ------------------------------------------------------------------------------
-// Loads `file` into the current voice slot by its extension: "aif" through the own AIFF/AIFC reader,
-// "vcd" as raw 8-bit data, "wav" through the own WAV reader (for its "RLND" name) and then the
-// platform's sound loader, anything else through the platform's sound loader. A failed load leaves
-// the slot empty. Returns 0.
+// Each loader reads its whole file, parses the bytes, and only then replaces the voice in the current
+// slot (or the preview buffer SampleTempLoad when temp != 0): a file that cannot be read or holds
+// nothing the parser takes leaves the slot exactly as it was. Each returns 1 when it loaded, else 0.
+
+// By the extension: "aif" through the own AIFF/AIFC reader, "vcd" as raw 8-bit data, "wav" through the
+// own WAV reader (for its "RLND" name) and then the platform's sound loader (the own data when the
+// platform cannot read it), anything else through the platform's sound loader.
 int SampleLoad(const std::string& file);
-
-// One RIFF WAVE file into the current slot (temp = 0) or into SampleTempLoad (temp != 0). Takes 8-bit
-// and 16-bit PCM, mono or stereo; the buffer is 16-bit at 44100 Hz whatever rate the file declares.
-// The voice name of an "RLND" chunk names the loaded voice (voice loads only). Returns 0.
+// One RIFF WAVE file, the voice named by its "RLND" chunk when it has one (voice loads only).
 int SampleLoadWav(const std::string& file, int temp, int preview);
-
-// One AIFF or AIFC file ("FORM" with "COMM" and "SSND"), 16-bit mono or stereo, into the current slot
-// (temp = 0) or SampleTempLoad (temp != 0). AIFC data follow their compression type: "NONE" and
-// "twos" big-endian, "sowt" little-endian; other compressions are not loaded. Returns 0.
+// One AIFF or AIFC file.
 int SampleLoadAif(const std::string& file, int temp, int preview);
-
-// Creates a 16-bit buffer of `frames` frames at 44100 Hz (`channels` 1 or 2) in the current slot or in
-// SampleTempLoad and reads up to `bytes` bytes of sample data into it from the stream's position,
-// swapping byte pairs when littleEndian = 0. The frame count is cut to what `bytes` and the rest of
-// the stream hold; nothing is made when no whole frame is there. Returns 0.
-int SampleLoadAifData(const std::string& file, const TStream& stream, long long frames, long long bytes,
-                      int channels, int littleEndian, int temp, int preview);
 
 // Big-endian numbers of AIFF files.
 long long SampleReadLong(const TStream& stream);   // 4 bytes, unsigned 32-bit value
@@ -43,17 +62,13 @@ std::string SampleReadPString(const TStream& stream);  // skips a 4-byte field, 
 int SampleReadRlndInt(const TStream& stream);      // 4 bytes little-endian, low three bytes
 
 // ---- raw loaders --------------------------------------------------------------------------------------
-// Every byte of the file as one signed 8-bit sample (b x 256). temp = 0: a new mono voice in the
-// current slot, which also becomes SampleTempLoad; temp != 0: the preview buffer only.
-// Returns 1 when loaded, 0 otherwise (a file shorter than 2 bytes, or one that cannot be read); a
-// failed voice load leaves the slot empty, a failed preview leaves SampleTempLoad Null.
+// Every byte of the file as one signed 8-bit sample. temp = 0: a new mono voice in the current slot,
+// which also becomes SampleTempLoad; temp != 0: the preview buffer only (Null when nothing was read).
 int SampleLoadAs8Bit(const std::string& file, int temp);
-// The whole file as 16-bit mono samples, little-endian, or big-endian when swap != 0; an odd last
-// byte is not used. A file too short for one sample, or one that cannot be read, leaves the slot
-// empty. Returns 0.
+// The whole file as 16-bit mono samples, little-endian, or big-endian when swap != 0.
 int SampleLoadAs16Bit(const std::string& file, int swap);
 // The data the platform's sound loader makes of the file, re-read as 8-bit samples with the two bytes
-// of every pair in reversed order ("8bit Wav Rev"). Returns 0; nothing changes when the loader fails.
+// of every pair in reversed order ("8bit Wav Rev").
 int SampleLoadAs8BitRev(const std::string& file);
 // Reads up to `bytes` bytes from the stream into the current voice's sample data (never more than the
 // voice holds). Returns 0.

@@ -1,81 +1,30 @@
-// Loading voices: the dispatch by extension, the RIFF WAVE reader with its "RLND" voice name, and the
-// PCM data reader that the WAV and AIFF readers share.
+// Loading voices: the dispatch by extension, the RIFF WAVE parser with its "RLND" voice name, the PCM
+// data reader that the WAV and AIFF parsers share, and the hand-over of parsed data to a slot.
 //
 // The own readers never resample: every buffer they make plays at 44100 Hz whatever the file says,
 // so a voice made from a single-cycle wave keeps the pitch the note tables expect.
-#include "engine/voice_files.h"
-
 #include <algorithm>
 #include <bit>
-#include <climits>
-#include <vector>
+#include <cstring>
 
 #include "engine/sample.h"
+#include "engine/voice_bytes.h"
+#include "engine/voice_files.h"
 
 static_assert(std::endian::native == std::endian::little,
               "voice buffers hold little-endian 16-bit words; the readers copy file bytes straight into them");
 
+using namespace voicebytes;
+
 namespace {
 
-// Largest frame count a buffer may get: its byte size must stay within an int.
-constexpr long long MaxFrames = INT_MAX / 4;
-
-// Name of the last "RLND" chunk a voice load read, so that the platform loader's pass in SampleLoad
-// can name the voice with it too.
-std::string LastRlndName;
+constexpr uint32_t WaveFormatPcm = 1;
+constexpr uint32_t WaveFormatExtensible = 0xFFFE;
 
 std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   return text;
-}
-
-// A failed voice load leaves the slot empty and consistent: no buffer, no pointer, not marked full.
-void ClearVoiceSlot(int v) {
-  Sample[v] = nullptr;
-  AudioPtr[v] = nullptr;
-  SampleSet("", v);
-}
-
-void SwapBytePairs(int16_t* data, long long words) {
-  auto* w = reinterpret_cast<uint16_t*>(data);
-  for (long long i = 0; i < words; i++) w[i] = static_cast<uint16_t>((w[i] >> 8) | (w[i] << 8));
-}
-
-// Reads `frames` frames of PCM data (8 or 16 bits, 1 or 2 channels) from the stream's position into a
-// new 16-bit buffer at 44100 Hz: the preview buffer when temp != 0, else the current voice slot.
-// 8-bit WAV data are unsigned and are widened to 16-bit samples.
-int LoadPcm(const std::string& file, const TStream& stream, long long frames, int channels, int bits,
-            int bigEndian, int temp) {
-  frames = std::clamp(frames, 0LL, MaxFrames);
-  TAudioSample buffer =
-      frames > 0 ? CreateAudioSample(static_cast<int>(frames), 44100, channels == 1 ? SF_MONO16LE : SF_STEREO16LE)
-                 : nullptr;
-  if (buffer) {
-    long long words = frames * channels;
-    if (bits == 8) {
-      std::vector<uint8_t> bytes(static_cast<size_t>(words));
-      ReadBytes(stream, bytes.data(), static_cast<int>(words));
-      for (long long i = 0; i < words; i++) buffer->samples[i] = static_cast<int16_t>((bytes[i] - 128) * 256);
-    } else {
-      ReadBytes(stream, buffer->samples, static_cast<int>(words * 2));
-      if (bigEndian) SwapBytePairs(buffer->samples, words);
-    }
-  }
-  if (temp != 0) {
-    SampleTempLoad = buffer;
-    return 0;
-  }
-  int v = SampleCurrentVoice;
-  SampleOk[v] = 0;
-  if (!buffer) {
-    ClearVoiceSlot(v);
-    return 0;
-  }
-  Sample[v] = buffer;
-  AudioPtr[v] = buffer->samples;
-  SampleSet(file, v);
-  return 0;
 }
 
 // Voice name of an "RLND" chunk: the 16-character field up to its first NUL, trailing blanks removed.
@@ -85,111 +34,165 @@ std::string RlndName(const std::string& field) {
   return name;
 }
 
+// Puts a parse result where the caller asked: the preview buffer (temp != 0) or the current slot.
+int Deliver(const TVoiceData& data, const std::string& file, int temp) {
+  if (temp != 0) {
+    SampleTempLoad = BufferOf(data);
+    return SampleTempLoad ? 1 : 0;
+  }
+  return Install(BufferOf(data), file, data.name);
+}
+
 }  // namespace
 
-int SampleLoadAifData(const std::string& file, const TStream& stream, long long frames, long long bytes,
-                      int channels, int littleEndian, int temp, int preview) {
-  (void)preview;
-  if (!stream || channels < 1 || channels > 2) return 0;
-  long long frameBytes = channels * 2;
-  long long available = std::max(0LL, StreamSize(stream) - StreamPos(stream));
-  frames = std::min({frames, std::max(0LL, bytes) / frameBytes, available / frameBytes});
-  return LoadPcm(file, stream, frames, channels, 16, littleEndian == 0, temp);
+namespace voicebytes {
+
+bool ReadWhole(const std::string& file, std::vector<uint8_t>& out) {
+  out.clear();
+  TStream s = ReadFile(file);
+  if (!s) return false;
+  const long long size = std::clamp(StreamSize(s), 0LL, MaxFrames * 4);
+  out.resize(static_cast<size_t>(size));
+  const int got = size > 0 ? ReadBytes(s, out.data(), static_cast<int>(size)) : 0;
+  out.resize(static_cast<size_t>(std::max(got, 0)));
+  CloseFile(s);
+  return true;
+}
+
+TAudioSample BufferOf(const TVoiceData& data) {
+  if (data.frames <= 0 || data.frames > MaxFrames || (data.channels != 1 && data.channels != 2)) return nullptr;
+  const size_t words = static_cast<size_t>(data.frames) * data.channels;
+  if (data.samples.size() < words) return nullptr;
+  TAudioSample buffer = CreateAudioSample(static_cast<int>(data.frames), 44100,
+                                          data.channels == 1 ? SF_MONO16LE : SF_STEREO16LE);
+  if (buffer) std::memcpy(buffer->samples, data.samples.data(), words * 2);
+  return buffer;
+}
+
+int Install(const TAudioSample& buffer, const std::string& file, const std::string& name) {
+  const int v = SampleCurrentVoice;
+  if (!buffer || v < 0 || v >= SampleVoices) return 0;
+  Sample[v] = buffer;
+  AudioPtr[v] = buffer->samples;
+  SampleSet(file, v);
+  if (!name.empty()) SampleName[v] = name;
+  return 1;
+}
+
+}  // namespace voicebytes
+
+int SampleLoadAifData(std::span<const uint8_t> data, long long frames, int channels, int bits, int littleEndian,
+                      TVoiceData& into) {
+  into = TVoiceData{.channels = 0, .frames = 0, .samples = {}, .name = into.name};
+  if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return 0;
+  const long long frameBytes = channels * bits / 8;
+  frames = std::clamp(std::min(frames, static_cast<long long>(data.size()) / frameBytes), 0LL, MaxFrames);
+  if (frames == 0) return 0;
+  const size_t words = static_cast<size_t>(frames * channels);
+  into.channels = channels;
+  into.frames = frames;
+  into.samples.resize(words);
+  for (size_t i = 0; i < words; i++) {
+    uint16_t w;
+    if (bits == 8)
+      w = static_cast<uint16_t>((data[i] - 128) * 256);
+    else if (littleEndian != 0)
+      w = static_cast<uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    else
+      w = static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
+    into.samples[i] = static_cast<int16_t>(w);
+  }
+  return 0;
+}
+
+TVoiceData SampleParseWav(std::span<const uint8_t> bytes) {
+  TVoiceData result;
+  const long long fileSize = static_cast<long long>(bytes.size());
+  if (Text(bytes, 0, 4) != "RIFF") return result;
+  int channels = 0, bits = 0;
+  bool pcmFormat = false;
+  const long long end = std::min(fileSize, 8 + static_cast<long long>(Le32(bytes, 4)));
+  long long pos = 8;
+  while (pos < end) {
+    if (pos + 4 > fileSize) break;  // the end of the file where an id is expected ends the walk
+    const std::string id = Text(bytes, pos, 4);
+    if (id == "WAVE") {  // the form type, met as an id without a size
+      pos += 4;
+      continue;
+    }
+    if (pos + 8 > fileSize) break;
+    const long long size = Le32(bytes, pos + 4);
+    const long long body = pos + 8;
+    const long long next = body + size + (size & 1);  // odd chunks carry a pad byte
+    const bool truncated = body + size > fileSize;
+
+    if (id == "data") {
+      if (pcmFormat) {
+        TVoiceData data;
+        SampleLoadAifData(At(bytes, body, size), LLONG_MAX, channels, bits, 1, data);
+        if (data.frames > 0) {
+          result.channels = data.channels;
+          result.frames = data.frames;
+          result.samples = std::move(data.samples);
+        }
+      }
+      if (truncated) break;
+    } else if (truncated) {
+      break;
+    } else if (id == "fmt ") {
+      if (size < 16) break;
+      const uint32_t tag = Le16(bytes, body);
+      // The extensible form names its real format in the first two bytes of its sub-format GUID.
+      const bool extensiblePcm = tag == WaveFormatExtensible && size >= 40 && Le16(bytes, body + 24) == WaveFormatPcm;
+      if (tag == WaveFormatPcm || extensiblePcm) {
+        channels = static_cast<int>(Le16(bytes, body + 2));
+        bits = static_cast<int>(Le16(bytes, body + 14));  // the container size; 8 and 16 are read
+        pcmFormat = true;
+      }
+    } else if (id == "RLND") {
+      if (size < 8 || Text(bytes, body, 8) != "roifxvmc") break;
+      if (size >= 27) result.name = RlndName(Text(bytes, body + 11, 16));
+    }
+    pos = next;
+  }
+  return result;
 }
 
 int SampleLoadWav(const std::string& file, int temp, int preview) {
   (void)preview;
   if (temp != 0) SampleTempLoad = nullptr;  // a preview of a file without sample data sounds nothing
-  if (temp == 0) LastRlndName = "";
   // Every read records its file, also one that finds nothing or cannot be opened.
   SampleLastLoadedFile = file;
-  TStream s = ReadFile(file);
-  if (!s) return 0;
-  const long long fileSize = StreamSize(s);
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(file, bytes)) return 0;
+  return Deliver(SampleParseWav(bytes), file, temp);
+}
 
-  int channels = 0, bits = 0;
-  bool pcmFormat = false;
-  if (ReadString(s, 4) == "RIFF") {
-    const long long riffSize = static_cast<uint32_t>(ReadInt(s));
-    const long long end = std::min(fileSize, 8 + riffSize);
-    while (StreamPos(s) < end) {
-      const long long pos = StreamPos(s);
-      if (pos + 4 > fileSize) break;  // the end of the file where an id is expected ends the walk
-      const std::string id = ReadString(s, 4);
-      if (id == "WAVE") continue;  // the form type, met as an id without a size
-      if (pos + 8 > fileSize) break;
-      const long long size = static_cast<uint32_t>(ReadInt(s));
-      const long long body = pos + 8;
-      const long long next = body + size + (size & 1);  // odd chunks carry a pad byte
-      const bool truncated = body + size > fileSize;
-
-      if (id == "data") {
-        if (pcmFormat && (bits == 8 || bits == 16) && (channels == 1 || channels == 2)) {
-          long long frameBytes = channels * (bits / 8);
-          long long frames = std::min(size, fileSize - body) / frameBytes;
-          LoadPcm(file, s, frames, channels, bits, 0, temp);
-        }
-        if (truncated) break;
-      } else if (truncated) {
-        break;
-      } else if (id == "fmt ") {
-        if (size < 16) break;
-        int tag = ReadShort(s);
-        if (tag == 1) {
-          channels = ReadShort(s);
-          ReadInt(s);    // sample rate: the own reader plays everything at 44100 Hz
-          ReadInt(s);    // byte rate
-          ReadShort(s);  // block align
-          bits = ReadShort(s);
-          pcmFormat = true;
-        }
-      } else if (id == "RLND") {
-        if (size < 8 || ReadString(s, 8) != "roifxvmc") break;
-        if (size >= 27) {
-          ReadString(s, 3);
-          std::string name = RlndName(ReadString(s, 16));
-          if (temp == 0) {
-            LastRlndName = name;
-            SampleOverrideFilename = name;
-          }
-        }
-      }
-      SeekStream(s, next);
-    }
-  }
-  // The name is for the voice of this file only; whatever the data reader did not use goes.
-  if (temp == 0) SampleOverrideFilename = "";
-  CloseFile(s);
-  return 0;
+int SampleLoadAif(const std::string& file, int temp, int preview) {
+  (void)preview;
+  if (temp != 0) SampleTempLoad = nullptr;
+  SampleLastLoadedFile = file;
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(file, bytes)) return 0;
+  return Deliver(SampleParseAif(bytes), file, temp);
 }
 
 int SampleLoad(const std::string& file) {
   const int v = SampleCurrentVoice;
-  if (v < 0 || v >= 8) return 0;
-  SampleOk[v] = 0;
+  if (v < 0 || v >= SampleVoices) return 0;
   const std::string ext = LowerCase(ExtractExt(file));
-  if (ext == "aif" || ext == "vcd") {
-    if (ext == "aif")
-      SampleLoadAif(file, 0, 0);
-    else
-      SampleLoadAs8Bit(file, 0);
-    if (SampleOk[v] == 0) ClearVoiceSlot(v);
-    return 0;
-  }
-  std::string rlndName;
+  if (ext == "aif") return SampleLoadAif(file, 0, 0);
+  if (ext == "vcd") return SampleLoadAs8Bit(file, 0);
+  TVoiceData own;
   if (ext == "wav") {
-    SampleLoadWav(file, 0, 0);
-    rlndName = LastRlndName;
+    SampleLastLoadedFile = file;
+    std::vector<uint8_t> bytes;
+    if (ReadWhole(file, bytes)) own = SampleParseWav(bytes);
   }
+  // The platform loader keeps the file's own rate and format; the own data serve when it fails.
   TAudioSample loaded = LoadAudioSample(file);
-  if (!loaded) {
-    ClearVoiceSlot(v);
-    return 0;
-  }
+  if (!loaded) loaded = BufferOf(own);
+  if (!Install(loaded, file, own.name)) return 0;
   SampleLastLoadedFile = file;
-  Sample[v] = loaded;
-  AudioPtr[v] = loaded->samples;
-  if (!rlndName.empty()) SampleOverrideFilename = rlndName;
-  SampleSet(file, v);
-  return 0;
+  return 1;
 }

@@ -4,6 +4,7 @@
 #include "screen/color.h"
 #include "screen/control_input.h"
 #include "screen/data.h"
+#include "screen/file_browser.h"
 #include "screen/function_views.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
@@ -165,6 +166,7 @@ int UIDrawControl(TControl& c) {
     case GuiUsedEnvelopes:
       UIDrawUsedEnvelopes(c);
       break;
+    case GuiFolder: UIDrawFolder(c); break;
     case GuiPattern: UIDrawPattern(c); break;
     case GuiSong: UIDrawSong(c); break;
     case GuiSongPattern: UIDrawSongPattern(c); break;
@@ -182,7 +184,6 @@ int UIDrawControl(TControl& c) {
     // Each is wired here, with the painter named beside it, as its module arrives.
     case GuiWave3d:            // UIDrawWave3d
     case GuiWave3dRange:       // UIDrawWave3dRange
-    case GuiFolder:            // UIDrawFolder
     case GuiWaveTrue3d:        // UIDrawWaveTrue3d
     case GuiWaveTrue3dCircle:  // UIDrawWaveTrue3dCircle
       break;

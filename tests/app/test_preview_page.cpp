@@ -1,5 +1,7 @@
 // The preview page and the note keys: the voice, the segment loop and the tuned buttons, and notes
 // recorded into the pattern at the grid cursor.
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "app/preview_page.h"
@@ -138,7 +140,9 @@ TEST_F(Preview, WithoutAVoiceNothingPlays) {
 
 // Note keys on the open page preview the file selected in its list; elsewhere the current voice.
 TEST_F(Preview, NoteKeysOnTheOpenPagePlayTheSelectedFile) {
-  const std::string wav = folder_ + "/three.wav";
+  const std::string wavs = folder_ + "/wavs";
+  ASSERT_EQ(mkdir(wavs.c_str(), 0700), 0);
+  const std::string wav = wavs + "/three.wav";
   {
     const int frames = 3000;
     FILE* f = fopen(wav.c_str(), "wb");
@@ -154,14 +158,17 @@ TEST_F(Preview, NoteKeysOnTheOpenPagePlayTheSelectedFile) {
     for (int i = 0; i < frames; i++) u16(static_cast<uint16_t>(i));
     fclose(f);
   }
-  Start([&] {
-    MakeVoice(0, 5000);
-    SampleFile = wav;
-    GoTo(5);
-    Key(90);
-    GoTo(PreviewPage);
-    Key(90);
-  });
+  // The open page's list shows the folder and selects its first entry.
+  Start(
+      [&] {
+        MakeVoice(0, 5000);
+        GoTo(5);
+        Key(90);
+        GoTo(PreviewPage);
+        Key(90);
+      },
+      1, "[Folders]\r\nCurrent=\"" + wavs + "\"\r\n");
+  EXPECT_EQ(SampleFile, wav);
   EXPECT_EQ(CueFrames(), (std::vector<int>{3000, 5000}));
 }
 

@@ -16,7 +16,6 @@ namespace {
 class HostileFiles : public ::testing::Test {
  protected:
   void SetUp() override { FreshEngine(); }
-  void TearDown() override { voicefuzz::RemoveScratchFiles(); }
   ScratchDir dir;
 };
 

@@ -44,17 +44,18 @@ TEST_F(RawLoaders, LoadTable) {
   for (const RawCase& c : cases) {
     SCOPED_TRACE(c.name);
     FreshEngine();
-    MakeRampVoice(300, "Previous");  // whatever was there goes, also when nothing new comes
+    MakeRampVoice(300, "Previous");  // stays when nothing new comes
     const std::string path = dir / "voice.raw";
     WriteBytesTo(path, Pattern(c.fileBytes, c.head));
     if (c.loader == 8)
       EXPECT_EQ(SampleLoadAs8Bit(path, 0), c.frames > 0 ? 1 : 0);
     else
-      EXPECT_EQ(SampleLoadAs16Bit(path, c.swap), 0);
+      EXPECT_EQ(SampleLoadAs16Bit(path, c.swap), c.frames > 0 ? 1 : 0);
     ASSERT_TRUE(SlotConsistent(0));
     if (c.frames == 0) {
-      EXPECT_EQ(SampleOk[0], 0);
-      EXPECT_EQ(Sample[0], nullptr);
+      EXPECT_EQ(SampleOk[0], 1);
+      EXPECT_EQ(SampleName[0], "Previous");
+      EXPECT_EQ(Sample[0]->length, 300);
       continue;
     }
     ASSERT_EQ(SampleOk[0], 1);
@@ -85,8 +86,8 @@ TEST_F(RawLoaders, VcdVoiceBecomesThePreviewBufferAndPreviewLeavesSlotsAlone) {
   EXPECT_EQ(VoiceSamples(SampleTempLoad), VoiceSamples(Sample[0]));
 }
 
-// A raw load that cannot read its file has failed: the slot is left empty (the open page must not take
-// the old voice for the new one) and the program goes on. "8bit Wav Rev" changes nothing instead.
+// A raw load that cannot read its file has failed: it says so, the voice in the slot stays as it was
+// (it may be unsaved work) and the program goes on.
 TEST_F(RawLoaders, FileThatCannotBeOpenedIsAFailedLoad) {
   std::filesystem::create_directory(dir / "folder.raw");
   ASSERT_EQ(mkfifo((dir / "pipe.raw").c_str(), 0600), 0);
@@ -100,8 +101,9 @@ TEST_F(RawLoaders, FileThatCannotBeOpenedIsAFailedLoad) {
         EXPECT_EQ(SampleLoadAs8Bit(path, 0), 0);
       else
         EXPECT_EQ(SampleLoadAs16Bit(path, loader == 17), 0);
-      EXPECT_EQ(SampleOk[0], 0);
-      EXPECT_EQ(Sample[0], nullptr);
+      EXPECT_EQ(SampleOk[0], 1);
+      EXPECT_EQ(SampleName[0], "Kept");
+      EXPECT_EQ(Sample[0]->length, 300);
       EXPECT_TRUE(SlotConsistent(0));
     }
     FreshEngine();
@@ -125,7 +127,7 @@ TEST_F(RawLoaders, EightBitWavRevReadsTheLoadersBytesInReversedPairs) {
   const std::string mono = dir / "mono.wav";
   WriteBytesTo(mono, Riff({FmtChunk(1, 22050, 16), DataChunk(frames)}).b);
 
-  EXPECT_EQ(SampleLoadAs8BitRev(mono), 0);
+  EXPECT_EQ(SampleLoadAs8BitRev(mono), 1);
   ASSERT_EQ(SampleOk[0], 1);
   ASSERT_TRUE(SlotConsistent(0));
   EXPECT_EQ(Sample[0]->length, 1000);

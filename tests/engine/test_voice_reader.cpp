@@ -292,7 +292,7 @@ TEST_F(VoiceReader, RlndNameAfterTheDataStillNamesTheVoice) {
 
 // ---- the dispatch and failed loads --------------------------------------------------------------------
 
-TEST_F(VoiceReader, FailedLoadsLeaveTheSlotEmptyAndTheProgramRunning) {
+TEST_F(VoiceReader, FailedLoadsLeaveTheVoiceAsItWasAndTheProgramRunning) {
   // Not a sound file under a sound file's name, files that are not there, and names that exist but
   // cannot be read as files (a folder, a pipe no one writes to).
   const std::string junk = dir / "junk.wav";
@@ -306,9 +306,13 @@ TEST_F(VoiceReader, FailedLoadsLeaveTheSlotEmptyAndTheProgramRunning) {
     SCOPED_TRACE(path);
     FreshEngine();
     MakeRampVoice(256, "Old");
-    SampleLoad(path);
-    EXPECT_EQ(SampleOk[0], 0);
-    EXPECT_EQ(Sample[0], nullptr);
+    SampleHarmonics[0][3][4] = 99;
+    const TAudioSample old = Sample[0];
+    EXPECT_EQ(SampleLoad(path), 0);
+    EXPECT_EQ(SampleOk[0], 1);
+    EXPECT_EQ(Sample[0], old);
+    EXPECT_EQ(SampleName[0], "Old");
+    EXPECT_EQ(SampleHarmonics[0][3][4], 99);
     EXPECT_TRUE(SlotConsistent(0));
   }
   FreshEngine();
@@ -355,3 +359,84 @@ TEST_F(VoiceReader, OtherExtensionsGoToThePlatformLoader) {
 }
 
 }  // namespace
+
+// ---- parsing bytes -----------------------------------------------------------------------------------
+
+namespace {
+
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk (40 bytes) whose sub-format GUID starts with `subFormat`.
+Bytes ExtensibleFmt(int channels, int bits, int subFormat) {
+  Bytes c;
+  c.str("fmt ").le32(40).le16(0xFFFE).le16(channels).le32(44100);
+  c.le32(44100 * channels * bits / 8).le16(channels * bits / 8).le16(bits);
+  c.le16(22).le16(bits).le32(channels == 1 ? 4 : 3);  // extension size, valid bits, speaker mask
+  c.le16(subFormat).le16(0).le32(0x00100000u).le32(0xAA000080u).le32(0x719B3800u);
+  return c;
+}
+
+}  // namespace
+
+// The parsers take bytes and give a plain result: layout, samples and the voice name, nothing else.
+TEST(VoiceParse, ResultsHoldLayoutSamplesAndName) {
+  Bytes payload;
+  payload.str("roifxvmc").zeros(3).str("Pad Voice       ").zeros(620 - 27);
+  const Bytes wav = Riff({FmtChunk(2, 22050, 16), RawChunk("RLND", payload), DataChunk({1, -2, 3, -4, 5, -6})});
+  TVoiceData d = SampleParseWav(wav.b);
+  EXPECT_EQ(d.channels, 2);
+  EXPECT_EQ(d.frames, 3);
+  EXPECT_EQ(d.samples, (std::vector<int16_t>{1, -2, 3, -4, 5, -6}));
+  EXPECT_EQ(d.name, "Pad Voice");
+
+  const Bytes aif = Form("AIFF", {CommChunk(1, 2, 16), SsndChunk({0x12, 0x34, 0xFF, 0xFE})});
+  d = SampleParseAif(aif.b);
+  EXPECT_EQ(d.channels, 1);
+  EXPECT_EQ(d.samples, (std::vector<int16_t>{0x1234, -2}));
+  EXPECT_EQ(d.name, "");
+
+  const std::vector<uint8_t> raw = {0x40, 0x80, 0x01};
+  EXPECT_EQ(SampleParseRaw8(raw).samples, (std::vector<int16_t>{16384, -32768, 256}));
+  EXPECT_EQ(SampleParseRaw16(raw, 1).samples, (std::vector<int16_t>{0x4080}));
+  EXPECT_EQ(SampleParseRaw16(raw, 0).samples, (std::vector<int16_t>{static_cast<int16_t>(0x8040)}));
+  for (const std::vector<uint8_t>& nothing : {std::vector<uint8_t>{}, std::vector<uint8_t>{'R', 'I', 'F', 'F'}}) {
+    EXPECT_EQ(SampleParseWav(nothing).frames, 0);
+    EXPECT_EQ(SampleParseAif(nothing).frames, 0);
+  }
+}
+
+// The extensible header around 8- and 16-bit PCM reads like plain PCM, as a voice and as a preview,
+// and keeps the RLND name; any other sub-format (float) is not taken by the own reader.
+TEST_F(VoiceReader, ExtensibleWavReadsLikePlainPcm) {
+  Bytes payload;
+  payload.str("roifxvmc").zeros(3).str("Wide            ").zeros(620 - 27);
+  Bytes eight;
+  eight.str("data").le32(4).u8(0x80).u8(0xC0).u8(0x40).u8(0xFF);
+  const struct {
+    const char* name;
+    Bytes file;
+    std::vector<int16_t> want;
+  } cases[] = {
+      {"16-bit mono", Riff({ExtensibleFmt(1, 16, 1), RawChunk("RLND", payload), DataChunk({7, -7, 300})}),
+       {7, -7, 300}},
+      {"16-bit stereo", Riff({ExtensibleFmt(2, 16, 1), RawChunk("RLND", payload), DataChunk({1, 2, 3, 4})}),
+       {1, 2, 3, 4}},
+      {"8-bit mono", Riff({ExtensibleFmt(1, 8, 1), RawChunk("RLND", payload), eight}), {0, 16384, -16384, 32512}},
+      {"float sub-format", Riff({ExtensibleFmt(1, 16, 3), RawChunk("RLND", payload), DataChunk({1, 2})}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "wide.wav";
+    WriteBytesTo(path, c.file.b);
+    FreshEngine();
+    EXPECT_EQ(SampleLoadWav(path, 1, 1), c.want.empty() ? 0 : 1);
+    EXPECT_EQ(VoiceSamples(SampleTempLoad), c.want);
+    EXPECT_EQ(SampleLoadWav(path, 0, 0), c.want.empty() ? 0 : 1);
+    if (c.want.empty()) continue;
+    EXPECT_EQ(VoiceSamples(Sample[0]), c.want);
+    EXPECT_EQ(SampleName[0], "Wide");
+    // libsndfile, the outside judge, reads the same file as the same samples.
+    FreshEngine();
+    ASSERT_EQ(SampleLoad(path), 1);
+    EXPECT_EQ(SampleName[0], "Wide");
+    EXPECT_EQ(VoiceSamples(Sample[0]), c.want);
+  }
+}

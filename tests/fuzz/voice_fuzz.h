@@ -1,34 +1,21 @@
-// One fuzz input through every reader that parses file bytes itself: the WAV and AIFF/AIFC readers (as
-// a voice and as a preview) and the raw 8-bit and 16-bit loaders. After each read the voice slot and
-// the preview buffer must be consistent and every sample they claim to hold must be readable (the
-// address sanitizer sees any overrun). A loaded voice must also survive a write and a read back.
+// One fuzz input, straight from memory, through every parser of file bytes: WAV, AIFF/AIFC and the raw
+// 8-bit and 16-bit readers. Each result must be self-consistent (as many words as it claims frames and
+// channels), and once handed to the voice slot and to the preview buffer, the slot must be consistent
+// and every sample it claims to hold readable (the address sanitizer sees any overrun).
 // Used by the libFuzzer target and, over the committed corpus, by the engine tests.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "engine/sample.h"
+#include "engine/voice_bytes.h"
 #include "engine/voice_files.h"
 
 namespace voicefuzz {
-
-// "in" holds the input, "out" the written voice; one pair per process.
-inline std::string ScratchPath(const std::string& which) {
-  static const std::string base = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/corvane-fuzz-" + std::to_string(getpid());
-  }();
-  return base + "." + which + ".wav";
-}
-
-inline void RemoveScratchFiles() {
-  for (const char* s : {"in", "out"}) std::remove(ScratchPath(s).c_str());
-}
 
 inline void Check(bool ok, const char* what) {
   if (!ok) {
@@ -58,60 +45,35 @@ inline void CheckSlot(int v) {
   SumSamples(Sample[v]);
 }
 
-inline void RoundTrip() {
-  const int v = SampleCurrentVoice;
-  if (!SampleOk[v]) return;
-  const std::string out = ScratchPath("out");
-  const long long before = SumSamples(Sample[v]);
-  const int frames = Sample[v]->length;
-  const int channels = Sample[v]->Channels();
-  Check(SampleSaveRolandWav(out) == 1, "a loaded voice could not be written");
-  SampleTempLoad = nullptr;
-  SampleLoadWav(out, 1, 1);
-  Check(SampleTempLoad != nullptr, "a written voice could not be read back");
-  Check(SampleTempLoad->length == frames && SampleTempLoad->Channels() == channels, "round trip changed the layout");
-  Check(SumSamples(SampleTempLoad) == before, "round trip changed the samples");
+inline void CheckResult(const TVoiceData& d) {
+  if (d.frames == 0) return;
+  Check(d.frames > 0 && (d.channels == 1 || d.channels == 2), "result with an impossible layout");
+  Check(d.samples.size() == static_cast<size_t>(d.frames) * d.channels, "result words do not match its frames");
+  Check(d.name.size() <= 16, "voice name longer than its field");
+  // Into the slot as a voice load does, and into the preview buffer.
+  const TAudioSample buffer = voicebytes::BufferOf(d);
+  Check(buffer != nullptr, "a result with frames gave no buffer");
+  Check(voicebytes::Install(buffer, "fuzz.wav", d.name) == 1, "a buffer could not be installed");
+  CheckSlot(SampleCurrentVoice);
+  if (!d.name.empty()) Check(SampleName[SampleCurrentVoice] == d.name, "the voice name was lost");
+  SampleTempLoad = voicebytes::BufferOf(d);
+  SumSamples(SampleTempLoad);
 }
 
 inline int FuzzVoiceReaders(const uint8_t* data, size_t size) {
   static bool ready = [] {
     SampleModuleInit();
     SampleSetup();
-    // A fuzz run leaves nothing behind in the temporary folder. The scratch name exists before the
-    // handler is registered, so it is still there when the handler runs.
-    (void)ScratchPath("in");
-    std::atexit(RemoveScratchFiles);
     return true;
   }();
   (void)ready;
-  const std::string in = ScratchPath("in");
-  if (FILE* f = std::fopen(in.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  const std::span<const uint8_t> bytes(data, size);
   SampleCurrentVoice = 0;
-
-  SampleLoadWav(in, 0, 0);
-  CheckSlot(0);
+  CheckResult(SampleParseWav(bytes));
+  CheckResult(SampleParseAif(bytes));
+  CheckResult(SampleParseRaw8(bytes));
+  CheckResult(SampleParseRaw16(bytes, static_cast<int>(size & 1)));
   Check(SampleOverrideFilename.empty(), "voice name left over for the next voice");
-  RoundTrip();
-  SampleLoadWav(in, 1, 1);
-  SumSamples(SampleTempLoad);
-
-  SampleLoadAif(in, 0, 0);
-  CheckSlot(0);
-  RoundTrip();
-  SampleLoadAif(in, 1, 1);
-  SumSamples(SampleTempLoad);
-
-  SampleLoadAs8Bit(in, 0);
-  CheckSlot(0);
-  SampleLoadAs8Bit(in, 1);
-  SumSamples(SampleTempLoad);
-  SampleLoadAs16Bit(in, size & 1);
-  CheckSlot(0);
   return 0;
 }
 

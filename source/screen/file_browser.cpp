@@ -1,0 +1,152 @@
+#include "screen/file_browser.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "engine/sample.h"
+#include "platform.h"
+#include "screen/color.h"
+#include "screen/data.h"
+#include "screen/graphics.h"
+#include "screen/ui_draw.h"
+
+namespace {
+
+constexpr int SavePage = 35;
+constexpr int RowStep = 14;
+constexpr int ColumnStep = 260;
+constexpr int ColumnWidth = 254;
+constexpr int RowChars = 30;
+constexpr int NameChars = 19;
+// A column narrower than this many characters shows nothing useful: it is not started.
+constexpr int MinColumnChars = 6;
+
+// Size field of a row: 6 characters, "." filled on the left. Sizes of 7 digits and more are given in
+// kilobytes or megabytes (of 1024) instead of losing their last digits to the row's width.
+std::string SizeField(int size) {
+  char text[16];
+  if (size < 1000000)
+    std::snprintf(text, sizeof text, "%d", size);
+  else if (size / 1024 < 100000)
+    std::snprintf(text, sizeof text, "%dk", size / 1024);
+  else
+    std::snprintf(text, sizeof text, "%dM", size / (1024 * 1024));
+  std::string field = text;
+  return std::string(6 - std::min<size_t>(6, field.size()), '.') + field;
+}
+
+}  // namespace
+
+int UIGetDir(const std::string& dir) {
+  if (dir == UILoadedDir) return 0;
+  UICurrentFile = -1;
+  // The open and save lists share this listing: a new folder is shown from its top, so a short
+  // folder after a scrolled long one is not drawn empty.
+  UIFileStart = 0;
+  TDir d = ReadDir(dir);
+  UILoadedDir = dir;
+  UIFileCount = 0;
+  if (!d) return 0;
+  int n = 0;
+  for (std::string name = NextFile(d); !name.empty(); name = NextFile(d)) {
+    if (name[0] == '.') continue;
+    if (n >= static_cast<int>(UIFileName.size())) {
+      UIFileName.resize(n + 100);
+      UIFileSize.resize(n + 100);
+    }
+    const std::string path = dir + "/" + name;
+    // The row has room for a size, not for a number past the int range: such files saturate.
+    const long long size = FileType(path) == 2 ? 0 : std::clamp(FileSize(path), 0LL, static_cast<long long>(INT_MAX));
+    UIFileName[n] = name;
+    UIFileSize[n] = static_cast<int>(size);
+    n++;
+  }
+  CloseDir(d);
+  UIFileCount = n;
+  return 0;
+}
+
+std::string UIFolderRow(int index) {
+  if (index < 0 || index >= static_cast<int>(UIFileName.size())) return "";
+  char number[16];
+  std::snprintf(number, sizeof number, "%4d ", index);
+  std::string name = UIFileName[index].substr(0, NameChars);
+  name += std::string(NameChars - name.size(), '.');
+  const int size = index < static_cast<int>(UIFileSize.size()) ? UIFileSize[index] : 0;
+  return number + name + (size < 1 ? ".<dir>" : SizeField(size));
+}
+
+std::string UIFolderOf(const TControl& c) {
+  if (!c.Text.empty()) return c.Text;
+  std::string& pageDir = c.PageRef == SavePage ? UICurrentSaveDir : UICurrentDir;
+  if (pageDir.empty()) pageDir = CurrentDir();
+  return pageDir;
+}
+
+int UIDrawFolder(TControl& c) {
+  SetColor(0, 0, 0);
+  DrawRect(c.X, c.Y, c.Width - 1, c.Height);
+  UICol.SetFG();
+  UIDrawBox(c.X, c.Y, c.Width - 1, c.Height);
+
+  c.Text = UIFolderOf(c);
+  UIGetDir(c.Text);
+  if (UIFileStart < 0 || UIFileStart > UIFileEnd - 1) UIFileStart = 0;
+
+  int i = UIFileStart;
+  UIFileEnd = UIFileCount;
+  const int top = c.Y + 4;
+  const int right = c.X + c.Width - 4;
+  int x = c.X + 4;
+  int deepest = top;
+  c.n_Min = 0;
+  c.n_Max = UIFileCount;
+
+  // An empty listing has no selection, so no name from another folder can be opened.
+  if (UIFileCount > 0) {
+    UICurrentFile = std::clamp(UICurrentFile, 0, UIFileCount - 1);
+    if (c.PageRef != SavePage) SampleFile = c.Text + "/" + UIFileName[UICurrentFile];
+  } else {
+    UICurrentFile = -1;
+    if (c.PageRef != SavePage) SampleFile = "";
+  }
+
+  const bool focused = UIControlFocused(c) != 0;
+  while (i < UIFileCount && x <= right) {
+    int width = ColumnWidth;
+    int chars = RowChars;
+    if (x + ColumnWidth - 2 > right) {
+      width = right - (x - 2);
+      chars = width / 8;
+    }
+    if (chars < MinColumnChars) break;
+    int y = top;
+    while (i < UIFileCount) {
+      const bool folder = UIFileSize[i] < 1;
+      UICol.SetFG();
+      bool dark = false;
+      if (i == UICurrentFile) {
+        if (focused) {
+          DrawRect(x - 2, y - 1, width, 16);
+          dark = true;
+        } else {
+          UIDrawBox(x - 2, y - 1, width, 16);
+        }
+      }
+      if (folder)
+        UIColMed.SetFG();
+      else if (dark)
+        SetColor(0, 0, 0);
+      DrawText(UIFolderRow(i).substr(0, chars), x, y);
+      y += RowStep;
+      i++;
+      if (y > c.Y + c.Height - 18) break;
+    }
+    deepest = std::max(deepest, y);
+    x += ColumnStep;
+  }
+  if (i < UIFileCount) UIFileEnd = i;
+  UIFileCol = (deepest - top) / RowStep;
+  return 0;
+}

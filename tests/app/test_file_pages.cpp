@@ -1,0 +1,321 @@
+// The open and save pages with real files in a temporary folder: walking folders, loading by the
+// extension and as raw data, failed loads that keep the voice, the folder chooser, and saving voices.
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/file_pages.h"
+#include "engine/voice_files.h"
+#include "program_run.h"
+#include "screen/file_browser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int OpenPage = 5;
+constexpr int SavePage = 35;
+constexpr int DisplayMainPage = 3;
+
+bool Sox(const std::string& args) { return std::system(("sox " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+class FilePages : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    files_ = folder_ + "/files";
+    fs::create_directories(files_ + "/sub");
+    headless::SetClock(10000);  // the first press is not taken as the second of a double click
+  }
+  // Starts with both pages showing `files_` and the unsaved voice "work" (counting samples) in slot 0.
+  void StartIn(const std::function<void()>& script) {
+    Start(
+        [&] {
+          MakeVoice(0, 4000);
+          SampleName[0] = "work";
+          SampleHarmonics[0][1][2] = 77;
+          if (script) script();
+        },
+        1, "[Folders]\r\nCurrent=\"" + files_ + "\"\r\nCurrentSave=\"" + files_ + "\"\r\n");
+  }
+  // A single press on entry `name` of the list of the page on screen (the list must have been drawn).
+  static void Select(const std::string& name) {
+    const int list = ControlFind(ShownPage(), 21);
+    int entry = -1;
+    for (int i = 0; i < UIFileCount; i++)
+      if (UIFileName[i] == name) entry = i;
+    ASSERT_GE(entry, 0) << name;
+    ASSERT_GE(UIFileCol, 1);
+    const int k = entry - UIFileStart;
+    const TControl& c = UIPageData[list];
+    headless::AdvanceClock(1000);
+    Click(c.X + 4 + 260 * (k / UIFileCol) + 20, c.Y + 4 + 14 * (k % UIFileCol) + 5);
+  }
+  static void Press(int page, int ref) {
+    headless::AdvanceClock(1000);
+    ClickControl(Find(page, ref));
+  }
+  static std::string Text(int page, int ref) { return UIPageData[Find(page, ref)].Text; }
+  static bool VoiceKept() {
+    return SampleOk[0] == 1 && Sample[0] && Sample[0]->length == 4000 && AudioPtr[0][3999] == 3999 &&
+           SampleName[0] == "work" && SampleHarmonics[0][1][2] == 77;
+  }
+  std::string files_;
+};
+
+// ---- open page ------------------------------------------------------------------------------------
+
+TEST_F(FilePages, OpensWavAiffAifcAndRawFilesMadeBySox) {
+  if (!Sox("--version")) GTEST_SKIP() << "sox is not installed";
+  ASSERT_TRUE(Sox("-n -r 44100 -c 1 -b 16 '" + files_ + "/tone.wav' synth 0.1 sine 440"));
+  ASSERT_TRUE(Sox("-n -r 44100 -c 1 -b 16 -t aiff '" + files_ + "/tone.aif' synth 0.05 sine 440"));
+  ASSERT_TRUE(Sox("-n -r 44100 -c 2 -b 16 -t aifc '" + files_ + "/wide.aif' synth 0.02 sine 440"));
+  ASSERT_TRUE(Sox("-n -r 44100 -c 1 -b 16 -t raw '" + files_ + "/data.raw' synth 0.01 sine 440"));
+  const struct {
+    const char* name;
+    int ref;
+    int frames, channels;
+  } cases[] = {
+      {"tone.wav", 1, 4410, 1}, {"tone.aif", 1, 2205, 1}, {"wide.aif", 1, 882, 2}, {"data.raw", 3, 441, 1},
+      {"data.raw", 5, 882, 1},
+  };
+  StartIn(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.ref));
+    Stage([&] { GoTo(OpenPage); });
+    Stage([&] { Select(c.name); });
+    EXPECT_EQ(Text(OpenPage, 40).rfind(c.name, 0), 0u) << "the label names the selection";
+    Stage([&] { Press(OpenPage, c.ref); });
+    ASSERT_EQ(SampleOk[0], 1);
+    EXPECT_EQ(Sample[0]->length, c.frames);
+    EXPECT_EQ(Sample[0]->Channels(), c.channels);
+    EXPECT_EQ(SampleName[0], StripExt(c.name));
+    EXPECT_EQ(UICurrentPage, DisplayMainPage);
+  }
+}
+
+TEST_F(FilePages, WalksIntoASubfolderAndBack) {
+  std::ofstream(files_ + "/sub/inner.raw") << "abcd";
+  StartIn([] { GoTo(OpenPage); });
+  Stage([] { Select("sub"); });
+  Stage([] { Press(OpenPage, 1); });
+  EXPECT_EQ(UICurrentDir, files_ + "/sub");
+  EXPECT_EQ(Text(OpenPage, 31), "Current Folder:" + files_ + "/sub");
+  EXPECT_EQ(UIFileCount, 1);
+  EXPECT_EQ(SampleFile, files_ + "/sub/inner.raw");
+  EXPECT_TRUE(VoiceKept()) << "entering a folder loads nothing";
+  Stage([] { Press(OpenPage, 32); });
+  EXPECT_EQ(UICurrentDir, files_);
+  EXPECT_EQ(Text(OpenPage, 21), files_);
+  // Enter on the focused list does what "Open File" does.
+  Stage([] { Select("sub"); });
+  Stage([] { Key(13); });
+  EXPECT_EQ(UICurrentDir, files_ + "/sub");
+}
+
+TEST_F(FilePages, ParentOfTheTopFolderIsTheRoot) {
+  StartIn(nullptr);
+  UICurrentDir = "/tmp";
+  Stage([] {
+    GoTo(OpenPage);
+    Press(OpenPage, 32);
+  });
+  EXPECT_EQ(UICurrentDir, "/");
+  Stage([] { Press(OpenPage, 32); });
+  EXPECT_EQ(UICurrentDir, "/");
+}
+
+// Damaged and unreadable files over an unsaved voice: nothing changes, the page stays.
+TEST_F(FilePages, AFailedLoadKeepsTheVoiceAndThePage) {
+  std::ofstream(files_ + "/junk.wav") << std::string(300, 'x');
+  std::ofstream(files_ + "/cut.aif") << "FORM\x00\x00\x00\x10" "AIFFCOMM";
+  std::ofstream(files_ + "/one.raw") << "x";
+  std::ofstream(files_ + "/gone.wav") << "RIFF";
+  StartIn([] { GoTo(OpenPage); });
+  const struct {
+    const char* name;
+    int ref;
+  } cases[] = {{"junk.wav", 1}, {"cut.aif", 1}, {"one.raw", 3}, {"one.raw", 5}, {"junk.wav", 2}, {"gone.wav", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage([&] { Select(c.name); });
+    if (std::string(c.name) == "gone.wav") fs::remove(files_ + "/gone.wav");
+    Stage([&] { Press(OpenPage, c.ref); });
+    EXPECT_TRUE(VoiceKept());
+    EXPECT_EQ(ShownPage(), OpenPage);
+  }
+}
+
+// An empty folder has no selection: "Open File" cannot open a name left over from another folder.
+TEST_F(FilePages, EmptyFolderOpensNothing) {
+  std::ofstream(files_ + "/a.raw") << "abcdef";
+  fs::create_directory(files_ + "/empty");
+  StartIn([] { GoTo(OpenPage); });
+  Stage([] { Select("empty"); });
+  Stage([] { Press(OpenPage, 1); });
+  EXPECT_EQ(UICurrentFile, -1);
+  EXPECT_EQ(SampleFile, "");
+  Stage([] {
+    for (int ref : {1, 3, 4, 5, 2, 22}) Press(OpenPage, ref);
+  });
+  EXPECT_TRUE(VoiceKept());
+  EXPECT_EQ(Cues(), 0);
+}
+
+// The chooser's folder is listed; a cancelled or missing chooser keeps the folder shown; the folders
+// chosen are in the settings file after exit, never "".
+TEST_F(FilePages, FolderChooserSetsOrKeepsTheFolder) {
+  const std::string other = folder_ + "/other";
+  fs::create_directory(other);
+  std::ofstream(other + "/x.raw") << "xx";
+  StartIn([] { GoTo(OpenPage); });
+  headless::SetRequestDirAnswer(other);
+  Stage([] { Press(OpenPage, 30); });
+  EXPECT_EQ(UICurrentDir, other);
+  EXPECT_EQ(Text(OpenPage, 31), "Current Folder:" + other);
+  EXPECT_EQ(UIFileCount, 1);
+  headless::SetRequestDirAnswer("");
+  Stage([] { Press(OpenPage, 30); });
+  EXPECT_EQ(UICurrentDir, other);
+  EXPECT_EQ(Text(OpenPage, 21), other);
+  Stage([] { GoTo(SavePage); });
+  Stage([] { Press(SavePage, 30); });
+  EXPECT_EQ(UICurrentSaveDir, files_);
+  headless::SetRequestDirAnswer(other);
+  Stage([] { Press(SavePage, 30); });
+  EXPECT_EQ(UICurrentSaveDir, other);
+  Finish();
+  std::ifstream ini(folder_ + "/corvane.ini");
+  const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Current=\"" + other + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("CurrentSave=\"" + other + "\""), std::string::npos) << text;
+}
+
+TEST_F(FilePages, PreviewButtonPlaysTheFileAndTouchesNoSlot) {
+  if (!Sox("--version")) GTEST_SKIP() << "sox is not installed";
+  ASSERT_TRUE(Sox("-n -r 22050 -c 1 -b 16 '" + files_ + "/tone.wav' synth 0.1 sine 440"));
+  StartIn([] { GoTo(OpenPage); });
+  Stage([] { Select("tone.wav"); });
+  Stage([] { Press(OpenPage, 22); });
+  EXPECT_EQ(Cues(), 1);
+  EXPECT_TRUE(VoiceKept());
+}
+
+// ---- save page ------------------------------------------------------------------------------------
+
+struct SoundFile {
+  int frames = -1, rate = 0, channels = 0, format = 0;
+};
+SoundFile Probe(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return {};
+  sf_close(f);
+  return {static_cast<int>(info.frames), info.samplerate, info.channels, info.format};
+}
+
+class SavePageTest : public FilePages {
+ protected:
+  // Names the file in the field through the text entry, as typed on the computer keyboard: the entry
+  // starts with the field's text, which Backspace takes away first.
+  static void Type(const std::string& keys) {
+    const std::string old = Text(SavePage, 160);
+    Press(SavePage, 160);
+    if (old != "< None >")
+      for (size_t i = 0; i < old.size(); i++) Key(8);
+    for (char ch : keys) Key(ch == ' ' ? 32 : ch);
+    Key(13);
+  }
+};
+
+TEST_F(SavePageTest, SavesPlainAndRolandWavThatLibsndfileReads) {
+  StartIn([] { GoTo(SavePage); });
+  Stage([] { Type("MY VOICE"); });
+  Stage([] { Press(SavePage, 2); });
+  Stage([] { Press(SavePage, 4); });  // "Roland .Wav"
+  Stage([] { Type("LEAD"); });
+  EXPECT_EQ(Text(SavePage, 160), "LEAD");
+  Stage([] { Press(SavePage, 2); });
+  for (const char* name : {"my voice.wav", "lead.wav"}) {
+    SCOPED_TRACE(name);
+    const SoundFile f = Probe(files_ + "/" + name);
+    EXPECT_EQ(f.frames, 4000);
+    EXPECT_EQ(f.rate, 44100);
+    EXPECT_EQ(f.channels, 1);
+    EXPECT_EQ(f.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  }
+  EXPECT_EQ(fs::file_size(files_ + "/lead.wav"), 4000u * 2 + SampleRolandHeaderBytes);
+  // Both appear in the list at once.
+  std::set<std::string> names(UIFileName.begin(), UIFileName.begin() + UIFileCount);
+  EXPECT_TRUE(names.count("my voice.wav") && names.count("lead.wav"));
+  // The RLND chunk carries the voice name back.
+  SampleCurrentVoice = 1;
+  ASSERT_EQ(SampleLoad(files_ + "/lead.wav"), 1);
+  EXPECT_EQ(SampleName[1], "work");
+}
+
+// Saving again under the same name replaces the file whole; a selected "take.1.wav" is rewritten
+// under its own name (one ".wav" comes off, once).
+TEST_F(SavePageTest, SavingAgainReplacesTheSameFile) {
+  std::ofstream(files_ + "/take.1.wav") << std::string(100000, 'z');
+  StartIn([] { GoTo(SavePage); });
+  Stage([] { Select("take.1.wav"); });
+  EXPECT_EQ(Text(SavePage, 160), "take.1");
+  Stage([] { Press(SavePage, 2); });
+  EXPECT_EQ(fs::file_size(files_ + "/take.1.wav"), 4000u * 2 + SampleWavHeaderBytes);
+  EXPECT_FALSE(fs::exists(files_ + "/take.wav"));
+  EXPECT_EQ(Probe(files_ + "/take.1.wav").frames, 4000);
+}
+
+// A target that is a folder writes nothing and leaves the name field alone.
+TEST_F(SavePageTest, AFolderUnderTheNameIsNotReplaced) {
+  fs::create_directory(files_ + "/keep.wav");
+  StartIn([] { GoTo(SavePage); });
+  Stage([] { Type("KEEP"); });
+  Stage([] { Press(SavePage, 2); });
+  EXPECT_TRUE(fs::is_directory(files_ + "/keep.wav"));
+  EXPECT_EQ(Text(SavePage, 160), "KEEP");
+}
+
+// "Function" and "Song" write nothing: "Save File" is disabled while they are chosen; "Voice" brings
+// it back.
+TEST_F(SavePageTest, OnlyVoicesAreSaved) {
+  StartIn([] { GoTo(SavePage); });
+  for (int ref : {14, 15}) {
+    SCOPED_TRACE(ref);
+    Stage([&] { Press(SavePage, ref); });
+    Stage([] { Type("SONG"); });
+    EXPECT_EQ(Text(SavePage, 160), "SONG");
+    Stage([] { Press(SavePage, 2); });
+    EXPECT_EQ(UIPageData[Find(SavePage, 2)].Enabled, 0);
+    EXPECT_FALSE(fs::exists(files_ + "/song.wav"));
+    PEventsFileSave(Find(SavePage, 2));  // even if the press came through
+    EXPECT_FALSE(fs::exists(files_ + "/song.wav"));
+  }
+  Stage([] { Press(SavePage, 13); });
+  Stage([] { Press(SavePage, 2); });
+  EXPECT_EQ(UIPageData[Find(SavePage, 2)].Enabled, 1);
+  EXPECT_TRUE(fs::exists(files_ + "/song.wav"));
+}
+
+// The save list's "Open Folder" and Enter test the selected entry's own path; "<" goes up.
+TEST_F(SavePageTest, OpenFolderEntersTheSelectedFolder) {
+  fs::create_directory(files_ + "/sub/deeper");
+  StartIn([] { GoTo(SavePage); });
+  Stage([] { Select("sub"); });
+  EXPECT_EQ(Text(SavePage, 40), "sub");
+  Stage([] { Press(SavePage, 1); });
+  EXPECT_EQ(UICurrentSaveDir, files_ + "/sub");
+  EXPECT_EQ(Text(SavePage, 40), "deeper");
+  Stage([] { Type("INNER"); });
+  Stage([] { Press(SavePage, 2); });
+  EXPECT_TRUE(fs::exists(files_ + "/sub/inner.wav"));
+  Stage([] { Press(SavePage, 32); });
+  EXPECT_EQ(UICurrentSaveDir, files_);
+  EXPECT_EQ(UICurrentDir, files_) << "the open page keeps its own folder";
+}
+
+}  // namespace
