@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Voice / Loop on the real window at 1024 x 720, with SDL's disk audio driver recording the sound:
+# a one-segment tone chosen as the loop plays as a loop whose period is the loop buffer's length;
+# a crossfade change and a range change rebuild it while it plays; "Accept Loop" stops it; leaving
+# the page or choosing another voice stops it too.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/screen_lib.sh"
+source "$(dirname "$0")/input_lib.sh"
+PROBE="$(dirname "$0")/view_probe.py"
+AUDIO_PROBE="$(dirname "$0")/audio_probe.py"
+
+W=1024
+H=720
+centre() {
+  local x y w h
+  read -r x y w h < <(python3 "$PROBE" rect $W $H "$@")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+click_grid() { click_and_wait $(centre "$@"); }
+count_colour() { python3 "$PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$@" 40; }
+
+AUDIO="$WORK/audio.raw"
+recorded() { python3 "$AUDIO_PROBE" size "$AUDIO"; }
+# Waits until the sound recorded after frame $1 repeats with period $2.
+expect_period() {
+  local rc deadline=$((SECONDS + E2E_TIMEOUT))
+  while ((SECONDS < deadline)); do
+    rc=0
+    python3 "$AUDIO_PROBE" period "$AUDIO" "$1" "$2" || rc=$?
+    [ $rc -eq 0 ] && return 0
+    [ $rc -eq 2 ] || fail "the loop recorded after frame $1 does not repeat every $2 frames"
+  done
+  fail "no loop of $2 frames was recorded after frame $1"
+}
+# Waits for a quarter second of silence recorded after frame $1.
+expect_silence() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while ((SECONDS < deadline)); do
+    python3 "$AUDIO_PROBE" silent "$AUDIO" "$1" 0.25 && return 0
+  done
+  fail "the sound did not stop $2"
+}
+# A frame of the recording made after the last input took effect: taken once the window has shown
+# that input, 8192 frames on, so that what was mixed and buffered before it is behind.
+mark() { echo $(($(recorded) + 8192)); }
+
+export E2E_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
+start_xvfb
+printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="/v"\r\nCurrentSave="/s"\r\n' >"$SETTINGS"
+start_corvane
+wait_for_line "prog Main event queue"
+WIN=$(corvane_window)
+focus_window "$WIN"
+snap_stable "$WIN"
+
+# A new voice of 16384 samples whose segment 0 is a tone of one cycle per segment (harmonic 1).
+press_key F2
+click_grid 5 3 1 11 4 1
+press_key F3
+read -r FX FY FW FH < <(python3 "$PROBE" rect $W $H 50 1 1 32 17 12)
+click_and_wait $((FX + FW / 2)) $((FY + 30))
+
+press_key F6
+press_key 2
+CROSSFADE_VIEW="$(python3 "$PROBE" rect $W $H 40 16 23 32 22 7)"
+[ "$(count_colour $CROSSFADE_VIEW 255 0 0)" -eq 0 ] || fail "the crossfade view shows a loop before any was made"
+
+# The loop is segment 0: samples 0..127, 127 samples long; "0%" chosen before it starts is kept.
+click_grid 40 9 5 32 5 1    # "Set Start and End to:" "Current Segment"
+click_grid 40 4 2 32 24 1   # "0%"
+click_grid 40 1 13 32 22 1  # "Start Loop"
+FROM=$(mark)
+expect_period "$FROM" 127
+[ "$(count_colour $CROSSFADE_VIEW 255 0 0)" -gt 0 ] || fail "the crossfade view shows no loop buffer"
+
+# "20%" while it plays: 127 - 25 frames.
+click_grid 40 6 2 32 24 1
+FROM=$(mark)
+expect_period "$FROM" 102
+
+# The end one sample back ("End", then "Select:" "<"): the loop becomes 126 samples, 126 - 25 frames.
+click_grid 40 18 2 32 8 1
+click_grid 40 20 1 32 8 1
+FROM=$(mark)
+expect_period "$FROM" 101
+
+# "Accept Loop" stops it (the window shows no change).
+send_click $(centre 40 1 6 32 27 1)
+FROM=$(mark)
+expect_silence "$FROM" "after Accept Loop"
+
+# Started again, it ends when another page is shown ...
+send_click $(centre 40 1 13 32 22 1)
+expect_period "$(mark)" 101
+press_key F1
+FROM=$(mark)
+expect_silence "$FROM" "after leaving the loop page"
+
+# ... and when another voice is chosen.
+press_key F6
+send_click $(centre 40 1 13 32 22 1)
+expect_period "$(mark)" 101
+press_key KP_2
+FROM=$(mark)
+expect_silence "$FROM" "after choosing voice 2"
+
+close_window "$WIN"
+wait_corvane_exit
+echo PASS
