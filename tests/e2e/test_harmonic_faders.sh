@@ -3,48 +3,25 @@
 # compute on and off, the sources (with a second voice as source) and overflow modes shown and used,
 # the envelope page showing the same choices, and the title bar's segment slider moving through
 # segments whose faders each keep their own levels.
-source "$(dirname "$0")/lib.sh" "$1"
-source "$(dirname "$0")/screen_lib.sh"
-source "$(dirname "$0")/input_lib.sh"
-PROBE="$(dirname "$0")/view_probe.py"
-
-W=1024
-H=720
-# Centre of the control on the grid (xstep xpos xsize ystep ypos ysize).
-centre() {
-  local x y w h
-  read -r x y w h < <(python3 "$PROBE" rect $W $H "$@")
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-click_grid() { click_and_wait $(centre "$@"); }
-# Pixels of colour r g b (within 40) in a rectangle of the last settled frame.
-count_colour() { python3 "$PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$@" 40; }
-# True when the rectangle x y w h of the last frame is as it was in the frame kept as $1.
-region_as() { local k=$1; shift; python3 "$PROBE" same "$SNAP_FILE" "$WORK/keep_$k.rgb" "$SNAP_WIDTH" "$@"; }
+source "$(dirname "$0")/view_lib.sh" "$1"
 
 # Segment view (20/8/11, 32/4/12) and source view (20/1/6, 32/4/6); the curve of each lies in the
 # half above or below the centre row, which the zero line and a silent segment share.
-read -r SX SY SW SH < <(python3 "$PROBE" rect $W $H 20 8 11 32 4 12)
+read -r SX SY SW SH < <(rect 20 8 11 32 4 12)
 SEG_VIEW="$SX $SY $SW $SH"
 SEG_UPPER="$((SX + 2)) $((SY + 2)) $((SW - 5)) $((SH / 2 - 4))"
-read -r QX QY QW QH < <(python3 "$PROBE" rect $W $H 20 1 6 32 4 6)
+read -r QX QY QW QH < <(rect 20 1 6 32 4 6)
 SRC_VIEW="$QX $QY $QW $QH"
 SRC_UPPER="$((QX + 2)) $((QY + 2)) $((QW - 5)) $((QH / 2 - 4))"
 PAGE_AREA="0 68 $W $((H - 60 - 68))"
 # A press on harmonic fader h at ly pixels below its top.
 fader() {
   local x y w h
-  read -r x y w h < <(python3 "$PROBE" rect $W $H 50 "$1" 1 32 17 12)
+  read -r x y w h < <(rect 50 "$1" 1 32 17 12)
   click_and_wait $((x + w / 2)) $((y + $2))
 }
 
-start_xvfb
-printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="/v"\r\nCurrentSave="/s"\r\n' >"$SETTINGS"
-start_corvane
-wait_for_line "prog Main event queue"
-WIN=$(corvane_window)
-focus_window "$WIN"
-snap_stable "$WIN"
+open_window
 
 # File / Create: "128 segments 32kb" makes a silent voice in slot 1 and shows the Display page.
 press_key F2
@@ -111,7 +88,7 @@ keep_snap harmonic_page
 
 # The envelope page shows the same source, source voice, auto compute and overflow choices.
 press_key 2
-read -r x1 y1 w1 h1 < <(python3 "$PROBE" rect $W $H 50 1 11 32 4 12)
+read -r x1 y1 w1 h1 < <(rect 50 1 11 32 4 12)
 region_as harmonic_page 0 "$y1" $((x1 + w1)) $((h1 + 22)) || fail "the envelope page shows other choices"
 press_key 1
 region_as harmonic_page $PAGE_AREA || fail "the harmonic page is not as it was"

@@ -8,6 +8,10 @@
       How many pixels of the rectangle of a raw RGB capture lie within TOL of (R, G, B) per channel.
   same SNAP_A SNAP_B SNAPWIDTH X Y W H
       Exit status 0 when the rectangle is byte-identical in both captures, else 1.
+  gaps SNAP SNAPWIDTH PX PW Y N
+      Of the N points of a curve view's plot area (from x = PX, PW wide), those without a pixel of
+      the curve colour (0, 255, 0) within 2 pixels of (point x, Y): where a drawn stroke at row Y
+      left a point out.
   onset RAW SECONDS
       For raw 16-bit stereo 44100 Hz audio (what SDL's disk driver writes): "START SPAN", the time in
       seconds of the first frame louder than 1/100 of full scale and how long it is from there to the
@@ -56,6 +60,14 @@ def main(argv):
         a, b, nums = args[0], args[1], [int(x) for x in args[2:]]
         same = list(rows(a, *nums)) == list(rows(b, *nums))
         return 0 if same else 1
+    elif cmd == "gaps":
+        path, (snap_width, px, pw, y, n) = args[0], [int(a) for a in args[1:]]
+        missing = []
+        for i in range(n):
+            x = int(px + i * pw / (n - 1))
+            if count(path, snap_width, x - 2, y - 2, 5, 5, 0, 255, 0, 40) == 0:
+                missing.append(str(i))
+        print(" ".join(missing))
     elif cmd == "onset":
         with open(args[0], "rb") as f:
             data = f.read()
