@@ -10,7 +10,9 @@
 #include "screen/layout.h"
 #include "screen/piano_views.h"
 #include "screen/range_views.h"
+#include "screen/segment_3d_views.h"
 #include "screen/song_views.h"
+#include "screen/voice_3d_views.h"
 #include "screen/wave_views.h"
 
 namespace {
@@ -179,14 +181,10 @@ int UIDrawControl(TControl& c) {
     case GuiPianoButton: UIDrawPianoButton(c); break;
     case GuiVoiceList: UIDrawVoiceList(c); break;
     case GuiChannelAlloc: UIDrawChannelAlloc(c); break;
-
-    // ---- views whose painters are not in the program yet: they draw nothing for now ------------------
-    // Each is wired here, with the painter named beside it, as its module arrives.
-    case GuiWave3d:            // UIDrawWave3d
-    case GuiWave3dRange:       // UIDrawWave3dRange
-    case GuiWaveTrue3d:        // UIDrawWaveTrue3d
-    case GuiWaveTrue3dCircle:  // UIDrawWaveTrue3dCircle
-      break;
+    case GuiWave3d: UIDrawWave3d(c); break;
+    case GuiWave3dRange: UIDrawWave3dRange(c); break;
+    case GuiWaveTrue3d: UIDrawWaveTrue3d(c); break;
+    case GuiWaveTrue3dCircle: UIDrawWaveTrue3dCircle(c); break;
 
     default:  // not a kind: nothing to draw
       break;
