@@ -42,10 +42,10 @@ void CurtainBegin() {
   SetColor(0, 0, 0);
   SetLineWidth(3.0f);
 }
-void Curtain(float x1, float y1, float x2, float y2) {
+void Curtain(float x1, float y1, float x2, float y2, int lastPixel) {
   for (int k = 0; k < 8; k++) {
     const float down = static_cast<float>(2 + 3 * k);
-    DrawLine(x1, y1 + down, x2, y2 + down);
+    DrawLine(x1, y1 + down, x2, y2 + down, lastPixel);
   }
 }
 void CurtainEnd() { SetLineWidth(1.0f); }
@@ -54,6 +54,11 @@ bool CurrentVoiceHeld() {
   const int v = SampleCurrentVoice;
   return v >= 0 && v < SampleVoices && SampleOk[v] != 0 && VoiceSampleCount(v) > 0;
 }
+
+// A row is one unbroken chain of opaque lines, each starting where the one before ended (the lines
+// left out past the voice's end all come before the first drawn one): the next line's first pixel
+// already covers each line's last, so only the row's last line draws its own.
+int LastPixel(int i) { return i == Points - 1 ? 1 : 0; }
 
 enum class Style { Normal, Filled, Range };
 
@@ -83,7 +88,7 @@ void DrawStack(TControl& c, Style style) {
 
     if (style == Style::Filled) {
       CurtainBegin();
-      for (int i = 1; i < Points; i++) Curtain(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+      for (int i = 1; i < Points; i++) Curtain(xs[i - 1], ys[i - 1], xs[i], ys[i], LastPixel(i));
       CurtainEnd();
     }
 
@@ -97,7 +102,7 @@ void DrawStack(TControl& c, Style style) {
     }
     // The line to a point past the voice's end is left out.
     for (int i = 1; i < Points; i++)
-      if (inside[i]) DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+      if (inside[i]) DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i], LastPixel(i));
   }
 }
 

@@ -45,6 +45,49 @@ float StripU(int j) { return static_cast<float>(j - 63) / 2.6f; }
 
 int Truncate(float v) { return UITrunc(v); }
 
+// A turned voice easily reaches past its view (a 65536-frame voice spans some 1300 pixels of depth at
+// the start), and the page is painted after the title bar and the menu rows: a line is cut at the
+// view's edges so that it never draws over them. Lines wholly inside are drawn as they are.
+struct Bounds {
+  float left, top, right, bottom;
+  bool Inside(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// Liang-Barsky: false when nothing of the line lies inside.
+bool Clip(float& x0, float& y0, float& x1, float& y1, const Bounds& b) {
+  const float dx = x1 - x0, dy = y1 - y0;
+  float t0 = 0.0f, t1 = 1.0f;
+  const float p[4] = {-dx, dx, -dy, dy};
+  const float q[4] = {x0 - b.left, b.right - x0, y0 - b.top, b.bottom - y0};
+  for (int i = 0; i < 4; i++) {
+    if (p[i] == 0.0f) {
+      if (q[i] < 0.0f) return false;
+      continue;
+    }
+    const float t = q[i] / p[i];
+    if (p[i] < 0.0f) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const float ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 = ax;
+  y0 = ay;
+  return true;
+}
+
+void ClippedLine(float x0, float y0, float x1, float y1, const Bounds& b) {
+  if (b.Inside(x0, y0) && b.Inside(x1, y1)) {
+    DrawLine(x0, y0, x1, y1);
+  } else if (Clip(x0, y0, x1, y1, b)) {
+    DrawLine(x0, y0, x1, y1);
+  }
+}
+
 void Draw(const TControl& c, Form form) {
   const int voice = SampleCurrentVoice;
   if (voice < 0 || voice >= SampleVoices || SampleOk[voice] == 0) return;
@@ -66,6 +109,8 @@ void Draw(const TControl& c, Form form) {
   const float k = static_cast<float>(70 - spacing) / 10.0f;
   const float centreX = static_cast<float>(c.X + c.Width / 2);
   const float centreY = static_cast<float>(c.Y + c.Height / 2);
+  const Bounds bounds{static_cast<float>(c.X), static_cast<float>(c.Y), static_cast<float>(c.X + c.Width - 1),
+                      static_cast<float>(c.Y + c.Height - 1)};
 
   // A voice longer than the views can usefully show strides through its curves; the curves drawn
   // are then laid out as if they were the whole voice.
@@ -120,7 +165,7 @@ void Draw(const TControl& c, Form form) {
       const float x = static_cast<float>(Truncate(centreX + p * zoom));
       const float y = static_cast<float>(Truncate(centreY + q * zoom));
       // The voice's last sample is read but no line is drawn to it.
-      if (j >= 1 && m < length - 1) DrawLine(x, y, prevX, prevY);
+      if (j >= 1 && m < length - 1) ClippedLine(x, y, prevX, prevY, bounds);
       prevX = x;
       prevY = y;
     }

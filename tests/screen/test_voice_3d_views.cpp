@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/sample.h"
@@ -186,7 +187,8 @@ TEST_F(Voice3d, LongVoiceStridesThroughAtMost512Curves) {
   auto extent = [](int frames) {
     headless::ClearDrawCalls();
     MakeVoice(frames, 100);
-    TControl c = View(GuiWaveTrue3d, 160);
+    TControl c = View(GuiWaveTrue3d, 2000);
+    c.Height = 2000;  // tall enough for the whole depth: centre at y 1000
     UIDrawControl(c);
     auto lines = Lines();
     float top = 1e9f, bottom = -1e9f;
@@ -206,6 +208,49 @@ TEST_F(Voice3d, LongVoiceStridesThroughAtMost512Curves) {
   EXPECT_NEAR(doubled[1], reference[1], 3.0f);  // 2.5 pixels and the truncation
   const auto odd = extent(65536 + 300);  // 515 curves: every second one, the last cut short
   EXPECT_EQ(odd[0], 257 * 127 + 42);
+}
+
+// Whatever the angle, nothing is drawn outside the view: a line reaching past it is cut at its edge.
+TEST_F(Voice3d, LinesStayInsideTheView) {
+  MakeVoice(65536, 20000);
+  for (int kind : {GuiWaveTrue3d, GuiWaveTrue3dCircle}) {
+    for (int click : {0, 60, 120, 160}) {
+      headless::ClearDrawCalls();
+      TControl c = View(kind, click);
+      c.X = 30;
+      c.Y = 50;
+      c.n_Min = 150;
+      UIDrawControl(c);
+      auto lines = Lines();
+      ASSERT_FALSE(lines.empty());
+      for (const DrawCall& d : lines) {
+        for (auto [x, y] : {std::pair{d.x, d.y}, std::pair{d.x2, d.y2}}) {
+          ASSERT_GE(x, 30.0f);
+          ASSERT_LE(x, 30.0f + 799.0f);
+          ASSERT_GE(y, 50.0f);
+          ASSERT_LE(y, 50.0f + 159.0f);
+        }
+      }
+    }
+  }
+}
+
+// A line leaving the view keeps its direction up to the edge.
+TEST_F(Voice3d, ALineLeavingTheViewIsCutAtTheEdge) {
+  MakeVoice(16384, 0);
+  AudioPtr[0][10] = 32767;  // far above a 40-pixel view at zoom 10: 109 pixels up
+  TControl c = View(GuiWaveTrue3d, 15);
+  c.Height = 40;
+  c.n_Max = 15;  // pitch 90: the plain wave, centre row 20
+  UIDrawControl(c);
+  auto lines = Lines();
+  // Point 10 of the first curve is cut away: the lines to and from it end on the top edge.
+  const DrawCall& from10 = lines[9];   // point 10 back to point 9
+  const DrawCall& to10 = lines[10];    // point 11 back to point 10
+  EXPECT_FLOAT_EQ(from10.y, 0);
+  EXPECT_FLOAT_EQ(to10.y2, 0);
+  EXPECT_GT(from10.x, 192);
+  EXPECT_LT(from10.x, 196);
 }
 
 }  // namespace
