@@ -146,28 +146,16 @@ int UIDrawControl(TControl& c) {
     case GuiFlatButton:
       UIDrawGuiFlatButton(c.X, c.Y, c.Width, c.Height, c.Text, c.Selected, c.RCol, c.GCol, c.BCol);
       break;
-    case GuiWave:
-    case GuiWaveSelect:
-      UIDrawWave(c);
-      break;
-    case GuiWave2d:
-    case GuiWave2dButton:
-    case GuiWave2dDraw:
-      UIDrawWave2d(c);
-      break;
-    case GuiWaveSource:
-      UIDrawWaveSource(c);
-      break;
-    case GuiWaveTrue:
-      UIDrawWaveTrue(c, c.n_Min, c.n_Max);
-      break;
-    case GuiFunction:
-    case GuiFunctionInput:
-      UIDrawFunction(c);
-      break;
-    case GuiUsedEnvelopes:
-      UIDrawUsedEnvelopes(c);
-      break;
+    case GuiWave: UIDrawWave(c); break;
+    case GuiWave2d: UIDrawWave2d(c); break;
+    case GuiWave2dButton: UIDrawWave2d(c); break;
+    case GuiWave2dDraw: UIDrawWave2d(c); break;
+    case GuiWaveSelect: UIDrawWave(c); break;
+    case GuiWaveSource: UIDrawWaveSource(c); break;
+    case GuiWaveTrue: UIDrawWaveTrue(c, c.n_Min, c.n_Max); break;
+    case GuiFunction: UIDrawFunction(c); break;
+    case GuiFunctionInput: UIDrawFunction(c); break;
+    case GuiUsedEnvelopes: UIDrawUsedEnvelopes(c); break;
     case GuiFolder: UIDrawFolder(c); break;
     case GuiPattern: UIDrawPattern(c); break;
     case GuiSong: UIDrawSong(c); break;

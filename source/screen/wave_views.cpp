@@ -202,9 +202,10 @@ int UIDrawWaveTrue(TControl& c, int from, int to) {
 
   const ValueScale map(c);
   const int columns = c.Width - 3;
-  const float step = static_cast<float>(to - from) / static_cast<float>(columns);
-  const float loopFrom = static_cast<float>(c.n_Min + c.thumbX);
-  const float loopTo = static_cast<float>(c.n_Max - c.thumbY);
+  // In 64 bits: the fields are whatever the range handlers left, and must not overflow here.
+  const float step = static_cast<float>(static_cast<long long>(to) - from) / static_cast<float>(columns);
+  const float loopFrom = static_cast<float>(static_cast<long long>(c.n_Min) + c.thumbX);
+  const float loopTo = static_cast<float>(static_cast<long long>(c.n_Max) - c.thumbY);
   const bool markZeros = UICurrentControlPage == LoopPage;
 
   // The columns first, then the bars under the wave in one run and the wave over them in another:

@@ -3,6 +3,7 @@
 // and zero bars of the range view, and the globals the painters borrow coming back unchanged.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -397,6 +398,20 @@ TEST_F(WaveViews, RangeViewGuardsDrawTheFrameOnly) {
     headless::ClearDrawCalls();
     UIDrawWaveTrue(c, k.from, k.to);
     EXPECT_TRUE(FrameOnly(c)) << k.what;
+  }
+  // Extreme selection fields (trims far past the ends) draw without overflow.
+  SampleSetup();
+  MakeVoice(0, 6144);
+  {
+    TControl c = View(GuiWaveTrue, 0);
+    c.Width = 103;
+    c.n_Min = INT_MIN;
+    c.n_Max = INT_MAX;
+    c.thumbX = INT_MIN;
+    c.thumbY = INT_MIN;
+    headless::ClearDrawCalls();
+    UIDrawWaveTrue(c, INT_MIN, INT_MAX);
+    EXPECT_EQ(Lines(255, 0, 0).size() + Lines(0, 0, 0).size(), 100u);
   }
   // A range reaching outside on one side shows the voice's edge sample there, never memory beyond.
   SampleSetup();
