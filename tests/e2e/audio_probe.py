@@ -6,7 +6,8 @@
   runs RAW FROM
       The loud runs of the left channel from frame FROM on, one "START LENGTH PEAK" line each (a run
       is a stretch whose gaps below 1/1000 of full scale are shorter than 300 frames); printed once
-      the recording goes on for 0.3 s after the last loud frame, exit status 2 until then.
+      the recording goes on for 0.6 s after the last loud frame (longer than the voices played here),
+      exit status 2 until then.
   period RAW FROM P
       Exit status 0 when, after frame FROM, the left channel repeats exactly every P frames for three
       periods and does not with a period one frame shorter or longer; 2 while fewer than 16 P frames
@@ -47,7 +48,7 @@ def main(argv):
     x = left(path, start)
     if cmd == "runs":
         loud = [i for i, v in enumerate(x) if abs(v) > LOUD]
-        if not loud or len(x) - loud[-1] < 0.3 * 44100:
+        if not loud or len(x) - loud[-1] < 0.6 * 44100:
             return 2
         runs = []
         for i in loud:
