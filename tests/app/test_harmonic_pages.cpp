@@ -88,6 +88,15 @@ TEST_F(HarmonicPages, WithAutoComputeOffTheSamplesWaitForCompute) {
   EXPECT_TRUE(Silent(4));
 }
 
+TEST_F(HarmonicPages, AFaderValueOutsideItsRangeStoresALevelInsideIt) {
+  UICurrentSegment = 4;
+  GoToIfNeeded(FaderPage);
+  for (auto [value, level] : {std::pair{300, 255}, std::pair{-5, 0}, std::pair{255, 255}, std::pair{0, 0}}) {
+    Operate(FaderPage, 12, value);
+    EXPECT_EQ(SampleHarmonics[0][4][12], level) << value;
+  }
+}
+
 TEST_F(HarmonicPages, ZeroFadersClearsTheLevelsButNotTheSamplesAndZeroSegmentTheReverse) {
   UICurrentSegment = 2;
   GoToIfNeeded(FaderPage);
