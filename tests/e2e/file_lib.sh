@@ -1,0 +1,82 @@
+# Helpers of the file-page tests (create, open, save, folder chooser), on top of lib.sh, screen_lib.sh
+# and input_lib.sh (sourced first). The window is 1024 x 720 (size 2); controls are found by their
+# place on the grid of the interface table, and text by the program's own font (text_probe.py).
+W=1024
+H=720
+VIEW_PROBE="$(dirname "$0")/view_probe.py"
+TEXT_PROBE="$(dirname "$0")/text_probe.py"
+
+grid_rect() { python3 "$VIEW_PROBE" rect $W $H "$@"; }
+centre() {
+  local x y w h
+  read -r x y w h < <(grid_rect "$@")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+click_grid() { click_and_wait $(centre "$@"); }
+
+# Fails unless the last settled frame shows text $3 with its top-left corner at ($1, $2); pixel rows
+# above $4 (default 0) of the text are not looked at.
+expect_text() {
+  python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" "$1" "$2" "$3" ${4:-0} || fail "no text \"$3\" at ($1, $2)"
+}
+# The current voice's name and length in bytes in the title bar.
+expect_title() {
+  expect_text 228 16 "Sample.....$1"
+  expect_text 228 31 "Length.....$2"
+}
+
+# Row $1 of the file list (open and save pages alike): index, name cut or filled to 19 with ".", and
+# the size ($3 bytes, or "<dir>") right-aligned in 6 with ".". The outline of a selected row above
+# crosses the top two pixel rows, where no letter has pixels.
+list_row_text() {
+  local name=${2:0:19} size=$3
+  while ((${#name} < 19)); do name="$name."; done
+  while ((${#size} < 6)); do size=".$size"; done
+  printf '%4d %s%s' "$1" "$name" "$size"
+}
+expect_list_row() {  # row name size
+  local x y w h
+  read -r x y w h < <(grid_rect 10 0 10 32 6 21)
+  expect_text $((x + 4)) $((y + 4 + 14 * $1)) "$(list_row_text "$@")" 2
+}
+# A single press on row $1 of the list (the first column); "send" as $2 when the press may change
+# nothing on screen (the row is selected already).
+click_list_row() {
+  local x y w h
+  read -r x y w h < <(grid_rect 10 0 10 32 6 21)
+  if [ "${2:-}" = send ]; then
+    send_click $((x + 24)) $((y + 4 + 14 * $1 + 6))
+  else
+    click_and_wait $((x + 24)) $((y + 4 + 14 * $1 + 6))
+  fi
+}
+
+# Page buttons (grid places of the interface table).
+OPEN_FILE="40 1 5 32 28 1"
+SAVE_FILE="40 1 5 32 28 1"
+PARENT="38 0 2 32 4 1"
+SET_FOLDER="38 3 3 32 4 1"
+NAME_FIELD="40 11 10 32 28 1"
+FORMAT_WAV="40 29 3 32 28 1"
+FORMAT_ROLAND="40 32 4 32 28 1"
+
+# Names the file on the save page by typing $1 (lower-case letters, digits) on the computer keyboard;
+# the entry starts with the field's text, $2 characters long, which Backspace takes away first.
+type_name() {
+  click_grid $NAME_FIELD
+  local i
+  for ((i = 0; i < ${2:-0}; i++)); do press_key BackSpace; done
+  for ((i = 0; i < ${#1}; i++)); do press_key "${1:i:1}"; done
+  press_key Return
+}
+
+# sox's view of a sound file: "RATE CHANNELS BITS SAMPLES MAXAMPLITUDE".
+sox_info() {
+  local max
+  max=$(sox "$1" -n stat 2>&1 | awk '/^Maximum amplitude/ {print $3}')
+  echo "$(sox --i -r "$1") $(sox --i -c "$1") $(sox --i -b "$1") $(sox --i -s "$1") $max"
+}
+# libsndfile's view of a sound file: "RATE CHANNELS FRAMES".
+sndfile_info() {
+  sndfile-info "$1" | awk '/^Sample Rate/ {r=$4} /^Channels/ {c=$3} /^Frames/ {f=$3} END {print r, c, f}'
+}
