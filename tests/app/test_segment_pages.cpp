@@ -299,6 +299,36 @@ TEST_F(SegmentPages, VolumeFadersRecomputeFromAllFourAndOnlyApplyWritesTheVoice)
   EXPECT_EQ(UIPageData[Find(VolumePage, 20) + 1].n_Pos, 20);
 }
 
+// The start and end faders ramp the gain across the segment: -50 at the start, +50 at the end.
+TEST_F(SegmentPages, StartAndEndFadersRampTheGain) {
+  StartWithVoice();
+  FillSegment(3, 1000);
+  OperateAt(VolumePage, 30, 3);
+  Control(VolumePage, 10).n_Pos = -50;
+  Control(VolumePage, 11).n_Pos = 50;
+  for (int ref : {10, 11}) {
+    SampleVolumeCompute(0, 0, 0, 0);  // back to the plain copy
+    Operate(VolumePage, ref);
+    EXPECT_EQ(SegmentVolumeClipPtr[0], 500) << ref;
+    EXPECT_NEAR(SegmentVolumeClipPtr[127], 1492, 1) << ref;  // 1000 x (0.5 + 127 / 128)
+  }
+}
+
+// "Use This Segment" on one page and "Apply To Segment" on another: the pages share the workspace.
+TEST_F(SegmentPages, ApplyWritesTheWorkspaceIntoTheCurrentSegmentOnEveryPage) {
+  StartWithVoice();
+  for (int page : {VolumePage, RepairPage, DrawPage}) {
+    FillSegment(3, 700);
+    OperateAt(page, 30, 3);
+    std::fill_n(SegmentVolumeClipPtr, 128, static_cast<int16_t>(-1234));
+    const std::vector<int16_t> six = SegmentOf(6);
+    OperateAt(page, 31, 5);
+    EXPECT_EQ(SegmentOf(5), std::vector<int16_t>(128, -1234)) << page;
+    EXPECT_EQ(SegmentOf(6), six) << page;
+    EXPECT_EQ(SegmentOf(3), std::vector<int16_t>(128, 700)) << page;
+  }
+}
+
 TEST_F(SegmentPages, AStrokeOnTheDrawPageFillsTheWorkspace) {
   StartWithVoice();
   const TControl& area = Control(DrawPage, 21);

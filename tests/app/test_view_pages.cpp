@@ -123,6 +123,24 @@ TEST_F(ViewPages, SpacingAndZoomFadersSetTheViewsAndShowOnBothPages) {
   EXPECT_EQ(UI3dRes, 10);
 }
 
+// A press on a rotatable view keeps the press as its angles and redraws the turned view.
+TEST_F(ViewPages, APressOnARotatableViewTurnsIt) {
+  Start([] { MakeVoice(0, 16384); });
+  for (int page : {Wave3dPage, Circle3dPage}) {
+    const int view = Find(page, 1);
+    Stage([page] { GoTo(page); });
+    headless::ClearDrawCalls();
+    const int flips = headless::FlipCount();
+    Stage([view] {
+      const TControl& c = UIPageData[view];
+      Click(c.X + 7, c.Y + 9);
+    });
+    EXPECT_EQ(UIPageData[view].n_Min, 7) << page;
+    EXPECT_EQ(UIPageData[view].n_Max, 9) << page;
+    EXPECT_EQ(headless::FlipCount(), flips + 1) << page;
+  }
+}
+
 class Allocation : public ViewPages {
  protected:
   // The note chooser, just before the grid (the voice title before it has the same Ref).
