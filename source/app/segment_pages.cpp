@@ -1,10 +1,10 @@
 // The Segment main page's handlers. Every page addresses the controls it reads and writes by their
-// position next to the control pressed, so each neighbour is checked to be of the expected kind on
-// the same page before it is touched: a changed table then loses a button, not memory.
+// position next to the control pressed (page_controls.h checks each one's kind and page).
 #include "app/segment_pages.h"
 
 #include <string>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "engine/envelope.h"
 #include "engine/sample.h"
@@ -21,28 +21,6 @@ namespace {
 constexpr int ToolsPage = 20;
 constexpr int RangeViewRef = 5;
 constexpr int MergeRangeRef = 13;
-
-bool ValidControl(int control) { return control >= 0 && control < UIControlCount; }
-
-// The control `offset` places from `control` when it is of `kind` and on the same control page.
-TControl* Neighbour(int control, int offset, int kind) {
-  int i = control + offset;
-  if (!ValidControl(control) || !ValidControl(i)) return nullptr;
-  TControl& n = UIPageData[i];
-  if (n.PageRef != UIPageData[control].PageRef || n.Control != kind) return nullptr;
-  return &n;
-}
-
-// The control of `page` with `ref` and of `kind` (a Ref alone can name two controls of a page: the
-// tools page's run view shares Ref 5 with "Normalize Segment").
-TControl* Find(int page, int ref, int kind) {
-  if (page < 1 || page >= UIMaxControlPages || UIPageStart[page] < 0) return nullptr;
-  for (int i = UIPageStart[page]; i <= UIPageStart[page] + UIPageEnd[page] && ValidControl(i); i++) {
-    TControl& c = UIPageData[i];
-    if (c.Ref == ref && c.Control == kind) return &c;
-  }
-  return nullptr;
-}
 
 int Voice() { return SampleCurrentVoice; }
 
@@ -76,24 +54,24 @@ enum class RunTool { Merge, Duplicate, Reverse };
 // Pages 13, 23 and 24: label, start view, "Set start", label, end view, "Set end", range view,
 // "Compute".
 int RunPage(int control, RunTool tool) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   TControl& c = UIPageData[control];
   const int s = Segment();
   switch (c.Ref) {
     case 2: {  // "Set start"
       c.Text = "Start Segment: " + std::to_string(s);
-      if (TControl* view = Neighbour(control, -1, GuiWave2d)) view->n_Pos = s;
-      if (TControl* range = Neighbour(control, 4, GuiWave3dRange)) range->n_Min = s;
+      if (TControl* view = PageNeighbour(control, -1, GuiWave2d)) view->n_Pos = s;
+      if (TControl* range = PageNeighbour(control, 4, GuiWave3dRange)) range->n_Min = s;
       break;
     }
     case 4: {  // "Set end"
       c.Text = "End Segment: " + std::to_string(s);
-      if (TControl* view = Neighbour(control, -1, GuiWave2d)) view->n_Pos = s;
-      if (TControl* range = Neighbour(control, 1, GuiWave3dRange)) range->n_Max = s;
+      if (TControl* view = PageNeighbour(control, -1, GuiWave2d)) view->n_Pos = s;
+      if (TControl* range = PageNeighbour(control, 1, GuiWave3dRange)) range->n_Max = s;
       break;
     }
     case 6: {  // "Compute"
-      TControl* range = Neighbour(control, -1, GuiWave3dRange);
+      TControl* range = PageNeighbour(control, -1, GuiWave3dRange);
       if (range == nullptr || !RunChosen(range->n_Min, range->n_Max)) break;
       if (tool == RunTool::Merge) SampleRangeMerge(Voice(), range->n_Min, range->n_Max);
       if (tool == RunTool::Duplicate) SampleRangeDuplicate(Voice(), range->n_Min, range->n_Max, s);
@@ -107,14 +85,15 @@ int RunPage(int control, RunTool tool) {
   return 0;
 }
 
-// The tools page holds its run in "Merge Range" and shows it in its range view.
+// The tools page holds its run in "Merge Range" and shows it in its range view (found by kind: it
+// shares Ref 5 with "Normalize Segment").
 void SetToolsRunEnd(int page, bool start, int s) {
-  if (TControl* run = Find(page, MergeRangeRef, GuiButton)) (start ? run->n_Min : run->n_Max) = s;
-  if (TControl* range = Find(page, RangeViewRef, GuiWave3dRange)) (start ? range->n_Min : range->n_Max) = s;
+  if (TControl* run = PageControl(page, MergeRangeRef, GuiButton)) (start ? run->n_Min : run->n_Max) = s;
+  if (TControl* range = PageControl(page, RangeViewRef, GuiWave3dRange)) (start ? range->n_Min : range->n_Max) = s;
 }
 
 void ToolsRun(int ref, int page) {
-  TControl* run = Find(page, MergeRangeRef, GuiButton);
+  TControl* run = PageControl(page, MergeRangeRef, GuiButton);
   if (run == nullptr || !RunChosen(run->n_Min, run->n_Max)) return;
   const int v = Voice();
   const int first = run->n_Min;
@@ -145,7 +124,7 @@ void Workspace(int ref) {
 
 // A fader of the volume or repair page shows its value on the meter right after it.
 void ShowOnMeter(int control) {
-  if (TControl* meter = Neighbour(control, 1, GuiVolumeMeter)) meter->n_Pos = UIPageData[control].n_Pos;
+  if (TControl* meter = PageNeighbour(control, 1, GuiVolumeMeter)) meter->n_Pos = UIPageData[control].n_Pos;
 }
 
 }  // namespace
@@ -163,7 +142,7 @@ int PEventsSegmentDuplicate(int control) { return RunPage(control, RunTool::Dupl
 int PEventsSegmentReverse(int control) { return RunPage(control, RunTool::Reverse); }
 
 int PEventsSegmentTools(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   const int v = Voice();
   const int s = Segment();
@@ -195,16 +174,16 @@ int PEventsSegmentTools(int control) {
 }
 
 int PEventsSegmentVolume(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   switch (c.Ref) {
     case 10: case 11: case 20: case 21: {
       // The four faders by their places from the start fader: start +0, end +2, reduce +4, boost +7.
       int first = ControlFind(c.PageRef, 10);
-      const TControl* start = Neighbour(first, 0, GuiVFader);
-      const TControl* end = Neighbour(first, 2, GuiVFader);
-      const TControl* reduce = Neighbour(first, 4, GuiVFader);
-      const TControl* boost = Neighbour(first, 7, GuiVFader);
+      const TControl* start = PageNeighbour(first, 0, GuiVFader);
+      const TControl* end = PageNeighbour(first, 2, GuiVFader);
+      const TControl* reduce = PageNeighbour(first, 4, GuiVFader);
+      const TControl* boost = PageNeighbour(first, 7, GuiVFader);
       if (start && end && reduce && boost) SampleVolumeCompute(start->n_Pos, end->n_Pos, reduce->n_Pos, boost->n_Pos);
       if (c.Ref == 20 || c.Ref == 21) ShowOnMeter(control);
       break;
@@ -217,7 +196,7 @@ int PEventsSegmentVolume(int control) {
 }
 
 int PEventsSegmentDraw(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   if (c.Ref == 21) SegmentWorkspaceFull = 1;  // the stroke itself was written by the press
   if (c.Ref == 30 || c.Ref == 31) Workspace(c.Ref);
@@ -226,7 +205,7 @@ int PEventsSegmentDraw(int control) {
 }
 
 int PEventsSegmentRepair(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   switch (c.Ref) {
     case 20:
@@ -240,10 +219,10 @@ int PEventsSegmentRepair(int control) {
     case 24: case 25: case 26: case 27: {
       int first = ControlFind(c.PageRef, 24);
       for (int k = 0; k < 4; k++)
-        if (TControl* b = Neighbour(first, k, GuiButton)) b->Selected = first + k == control ? 1 : 0;
+        if (TControl* b = PageNeighbour(first, k, GuiButton)) b->Selected = first + k == control ? 1 : 0;
       if (control - first < 0 || control - first > 3) break;
       SampleSmoothPower = static_cast<uint8_t>(control - first);
-      if (const TControl* smooth = Find(c.PageRef, 22, GuiVFader))
+      if (const TControl* smooth = PageControl(c.PageRef, 22, GuiVFader))
         SampleVolumeRepairSmooth(static_cast<float>(smooth->n_Pos), SampleSmoothPower);
       break;
     }

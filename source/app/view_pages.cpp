@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "engine/sample.h"
 #include "screen/controls.h"
@@ -14,26 +15,13 @@ constexpr int Wave3dPages[] = {25, 30};
 constexpr int SpacingRef = 11;
 constexpr int ZoomRef = 12;
 
-bool ValidControl(int control) { return control >= 0 && control < UIControlCount; }
-
-// The control `offset` places from `control` when it is of `kind` and on the same control page.
-TControl* Neighbour(int control, int offset, int kind) {
-  int i = control + offset;
-  if (!ValidControl(control) || !ValidControl(i)) return nullptr;
-  TControl& n = UIPageData[i];
-  if (n.PageRef != UIPageData[control].PageRef || n.Control != kind) return nullptr;
-  return &n;
-}
-
 bool KeyMapVoice(int v) { return v >= 0 && v < 9; }
 bool MapNote(int n) { return n >= 0 && n < SampleNoteCount; }
 
 // Both rotatable views share one spacing and one zoom: each page's fader shows the value in force.
 void ShowOnBothPages(int ref, int value) {
-  for (int page : Wave3dPages) {
-    int i = ControlFind(page, ref);
-    if (ValidControl(i) && UIPageData[i].Control == GuiHFader) UIPageData[i].n_Pos = value;
-  }
+  for (int page : Wave3dPages)
+    if (TControl* fader = PageControl(page, ref, GuiHFader)) fader->n_Pos = value;
 }
 
 }  // namespace
@@ -51,13 +39,13 @@ int PEventsView2d(int) {
 }
 
 int PEventsView3d(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   if (c.Ref == 1 || c.Ref == 2) {
     const int normal = ControlFind(c.PageRef, 1);
     const int filled = ControlFind(c.PageRef, 2);
-    if (ValidControl(normal)) UIPageData[normal].Selected = c.Ref == 1 ? 1 : 0;
-    if (ValidControl(filled)) UIPageData[filled].Selected = c.Ref == 2 ? 1 : 0;
+    if (PageControlValid(normal)) UIPageData[normal].Selected = c.Ref == 1 ? 1 : 0;
+    if (PageControlValid(filled)) UIPageData[filled].Selected = c.Ref == 2 ? 1 : 0;
     UIDisplayType = c.Ref;
   }
   UIRedraw();
@@ -65,11 +53,11 @@ int PEventsView3d(int control) {
 }
 
 int PEventsViewSegment(int control, int offset) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   if (c.Ref > 0 && c.Ref < 65) {
     const int page = c.PageRef;
-    for (int i = UIPageStart[page]; i <= UIPageStart[page] + UIPageEnd[page] && ValidControl(i); i++) {
+    for (int i = UIPageStart[page]; i <= UIPageStart[page] + UIPageEnd[page] && PageControlValid(i); i++) {
       TControl& t = UIPageData[i];
       if (t.Ref > 0 && t.Ref < 65) t.Selected = i == control ? 1 : 0;
     }
@@ -80,15 +68,15 @@ int PEventsViewSegment(int control, int offset) {
 }
 
 int PEventsVoiceAllocate(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   const int v = SampleCurrentVoice;
   if (c.Ref == 30 && c.Control == GuiPianoButton) {  // the note chooser (not the title), then the grid
-    const TControl* grid = Neighbour(control, 1, GuiChannelAlloc);
+    const TControl* grid = PageNeighbour(control, 1, GuiChannelAlloc);
     if (grid != nullptr && KeyMapVoice(v) && MapNote(grid->n_Pos) && MapNote(c.n_Pos))
       SampleChannelNote[v][grid->n_Pos] = static_cast<uint8_t>(c.n_Pos);
   } else if (c.Ref == 31 && c.Control == GuiChannelAlloc) {  // the grid, after the chooser
-    TControl* chooser = Neighbour(control, -1, GuiPianoButton);
+    TControl* chooser = PageNeighbour(control, -1, GuiPianoButton);
     if (chooser != nullptr && KeyMapVoice(v) && MapNote(c.n_Pos)) {
       chooser->n_Pos = SampleChannelNote[v][c.n_Pos];
       chooser->n_Min = c.n_Pos;
@@ -99,7 +87,7 @@ int PEventsVoiceAllocate(int control) {
 }
 
 int PEventsViewTrue3d(int control) {
-  if (!ValidControl(control)) return 0;
+  if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   if (c.Control == GuiHFader && (c.Ref == SpacingRef || c.Ref == ZoomRef)) {
     const int value = std::clamp(c.n_Pos, std::min(c.n_Min, c.n_Max), std::max(c.n_Min, c.n_Max));

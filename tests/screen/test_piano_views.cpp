@@ -14,27 +14,17 @@
 #include "screen/layout.h"
 #include "screen/piano_views.h"
 #include "screen/ui_draw.h"
+#include "view_fixture.h"
 
 using headless::DrawCall;
 
 namespace {
 
-class PianoViews : public ::testing::Test {
+class PianoViews : public ViewFixture {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SampleSetup();
-    DataModuleInit();
-    UISetWindow(800, 600);
-    DataSetup();
-    UISetWindowColor(0, 255, 0);  // UICol (0,255,0), UIColLo (0,95,0), UIColMed (0,175,0)
-    SampleCurrentVoice = 0;
+    ViewFixture::SetUp();
     SampleOctave = 3;
-    headless::ClearDrawCalls();
-  }
-  void TearDown() override {
-    SampleSetup();
-    SampleCurrentVoice = 0;
   }
 
   // A strip of 560 x 62 at (0, 0): octaves 70 wide, white keys 10 wide, black keys 39 high, so the

@@ -14,28 +14,20 @@
 #include "screen/layout.h"
 #include "screen/segment_3d_views.h"
 #include "screen/ui_draw.h"
+#include "view_fixture.h"
 
 using headless::DrawCall;
 
 namespace {
 
-class Segment3d : public ::testing::Test {
+class Segment3d : public ViewFixture {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SampleSetup();
-    DataModuleInit();
-    UISetWindow(800, 600);
-    DataSetup();
-    UISetWindowColor(0, 255, 0);  // UIColLo (0,95,0), UIColHi (40,255,40)
-    SampleCurrentVoice = 0;
-    UICurrentSegment = 0;
+    ViewFixture::SetUp();
     UIDisplayType = 1;
-    headless::ClearDrawCalls();
   }
   void TearDown() override {
-    SampleSetup();
-    UICurrentSegment = 0;
+    ViewFixture::TearDown();
     UIDisplayType = 1;
   }
   // A silent voice of `frames` frames in slot 0.
@@ -55,12 +47,6 @@ class Segment3d : public ::testing::Test {
     c.n_Min = -1;
     c.n_Max = -1;
     return c;
-  }
-  static std::vector<DrawCall> Lines() {
-    std::vector<DrawCall> out;
-    for (const DrawCall& d : headless::DrawCalls())
-      if (d.kind == DrawCall::Line) out.push_back(d);
-    return out;
   }
   static bool Black(const DrawCall& d) { return d.r == 0 && d.g == 0 && d.b == 0; }
   static bool Outline(const DrawCall& d) { return d.r == 0 && d.g == 95 && d.b == 0 && d.lineWidth == 1; }

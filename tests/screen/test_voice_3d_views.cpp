@@ -16,29 +16,22 @@
 #include "screen/layout.h"
 #include "screen/ui_draw.h"
 #include "screen/voice_3d_views.h"
+#include "view_fixture.h"
 
 using headless::DrawCall;
 
 namespace {
 
-class Voice3d : public ::testing::Test {
+class Voice3d : public ViewFixture {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SampleSetup();
-    DataModuleInit();
-    UISetWindow(800, 600);
-    DataSetup();
-    UISetWindowColor(0, 255, 0);  // UIColLo (0,95,0), UIColHi (40,255,40)
-    SampleCurrentVoice = 0;
+    ViewFixture::SetUp();
     UICurrentSegment = 127;
-    UI3dRes = 30;   // depth step 1/4
+    UI3dRes = 30;    // depth step 1/4
     UI3dZoom = 100;  // 10 pixels a unit
-    headless::ClearDrawCalls();
   }
   void TearDown() override {
-    SampleSetup();
-    UICurrentSegment = 0;
+    ViewFixture::TearDown();
     UI3dRes = 30;
     UI3dZoom = 100;
   }
@@ -56,12 +49,6 @@ class Voice3d : public ::testing::Test {
     c.n_Min = 400;
     c.n_Max = clickY;
     return c;
-  }
-  static std::vector<DrawCall> Lines() {
-    std::vector<DrawCall> out;
-    for (const DrawCall& d : headless::DrawCalls())
-      if (d.kind == DrawCall::Line) out.push_back(d);
-    return out;
   }
 };
 
