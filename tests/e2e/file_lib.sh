@@ -80,3 +80,17 @@ sox_info() {
 sndfile_info() {
   sndfile-info "$1" | awk '/^Sample Rate/ {r=$4} /^Channels/ {c=$3} /^Frames/ {f=$3} END {print r, c, f}'
 }
+
+# Waits until the list shows row $1 as list_row_text gives it, capturing settled frames: after another
+# window (the folder chooser) covered the program's window, a settled frame may still show it.
+wait_for_list_row() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) x y w h text
+  read -r x y w h < <(grid_rect 10 0 10 32 6 21)
+  text=$(list_row_text "$@")
+  while ((SECONDS < deadline)); do
+    snap_stable "$WIN"
+    python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" $((x + 4)) $((y + 4 + 14 * $1)) "$text" 2 >/dev/null &&
+      return 0
+  done
+  fail "the list does not show \"$text\" in row $1"
+}

@@ -36,9 +36,9 @@ choose() {
     xdotool type --delay 30 "$1"
     xdotool key --clearmodifiers Return
   fi
-  # The chooser is gone once the program has its answer; then the program has the focus again.
+  # The chooser's window is gone once the program has its answer; then the program has the focus again.
   local deadline=$((SECONDS + E2E_TIMEOUT))
-  while xdotool search --onlyvisible --name '^Select a Folder$' >/dev/null 2>&1; do
+  while xdotool search --name '^Select a Folder$' >/dev/null 2>&1; do
     ((SECONDS < deadline)) || fail "the folder chooser did not close"
   done
   focus_window "$WIN"
@@ -48,12 +48,12 @@ press_key F2
 press_key 2
 expect_list_row 0 first.raw "<dir>"
 choose "$WORK/chosen"
-wait_for_change
-expect_list_row 0 inside.raw 2
+wait_for_list_row 0 inside.raw 2
 
 # Cancelled: the folder shown stays (seen after leaving the page and coming back).
 keep_snap picked
 choose cancel
+snap_stable "$WIN"
 press_key F1
 press_key F2
 same_as picked || fail "a cancelled chooser changed the open page"
@@ -62,8 +62,7 @@ expect_list_row 0 inside.raw 2
 # The save page's own folder.
 press_key 3
 choose "$WORK/target"
-wait_for_change
-expect_list_row 0 saved.raw 4
+wait_for_list_row 0 saved.raw 4
 
 close_window "$WIN"
 wait_corvane_exit
