@@ -246,7 +246,7 @@ void BM_Synthetic(benchmark::State& state, int res) {
   UISwitchPage(UICurrentPage);  // leave the page as it was
 }
 
-void BM_Page(benchmark::State& state, int res, int page) {
+void MeasurePage(benchmark::State& state, int res, int page, const std::string& row) {
   if (!OpenInterface(res)) {
     state.SkipWithError("no window: run under an X server (xvfb-run)");
     return;
@@ -257,8 +257,17 @@ void BM_Page(benchmark::State& state, int res, int page) {
     return;
   }
   UISubPages[mainPage] = sub;
-  MeasureFrames(state, res, "page " + std::to_string(page), [mainPage] { UISwitchPage(mainPage); });
+  MeasureFrames(state, res, row, [mainPage] { UISwitchPage(mainPage); });
   state.counters["controls"] = UIPageEnd[page] + 1;
+}
+
+void BM_Page(benchmark::State& state, int res, int page) { MeasurePage(state, res, page, "page " + std::to_string(page)); }
+
+// The oblique segment stack of page 8 in its "Filled" style: a black curtain under every line.
+void BM_Page8Filled(benchmark::State& state, int res) {
+  UIDisplayType = 2;
+  MeasurePage(state, res, 8, "page 8 fill");
+  UIDisplayType = 1;
 }
 
 void PrintTable() {
@@ -329,6 +338,11 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->MinTime(0.3);
+      if (page == 8)
+        benchmark::RegisterBenchmark(("BM_Page8Filled" + suffix).c_str(), BM_Page8Filled, res)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
     }
   }
   benchmark::Initialize(&argc, argv);
