@@ -22,9 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/loop_page.h"
 #include "app/page_switching.h"
 #include "app/screen_pages.h"
-#include "engine/curve_tools.h"
+#include "app/voice_range.h"
 #include "engine/sample.h"
 #include "engine/song.h"
 #include "platform.h"
@@ -58,22 +59,12 @@ void SetUpRichState() {
   }
   UICurrentSegment = 40;
 
-  // A selection over the middle half of the voice on the pages that show one, and an active loop.
-  for (int page : {kVoiceToolsPage, kLoopPage}) {
-    if (UIPageStart[page] < 0) continue;
-    for (int c = UIPageStart[page]; c <= UIPageStart[page] + UIPageEnd[page] && c < UIControlCount; c++) {
-      const int kind = UIPageData[c].Control;
-      if (kind >= GuiWaveSelect && kind <= GuiWaveMainHandles) {
-        UIPageData[c].n_Min = kVoiceFrames / 4;
-        UIPageData[c].n_Max = 3 * kVoiceFrames / 4;
-      }
-    }
-  }
-  UILoopStart = kVoiceFrames / 4;
-  UILoopEnd = 3 * kVoiceFrames / 4;
+  // A selection over the middle half of the voice on the pages that show one, and an active loop made
+  // the way "Start Loop" makes it (loop buffer at a 10 % crossfade, playing).
+  for (int page : {kVoiceToolsPage, kLoopPage}) PEventsSetStartEnd(page, kVoiceFrames / 4, 3 * kVoiceFrames / 4);
   UILoopCrossFade = 100;
-  SongLoopCrossfade(0, UILoopStart, UILoopEnd, UILoopCrossFade);
-  UILoopActive = 1;
+  PEventsVoiceLoopStop();
+  PEventsVoiceLoop(ControlFind(kLoopPage, 30));
 
   // A busy current pattern, a sequence and a song that use it, and lit meters on the mixer.
   for (int t = 0; t < SONG_TRACKS; t++)

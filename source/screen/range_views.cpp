@@ -27,16 +27,39 @@ struct WaveFrame {
   float Y(int v) const { return static_cast<float>(yc) - static_cast<float>(v) / scale; }
 };
 
-void DrawHandle(const TControl& c, int x, bool start) {
+// Lines of one colour, drawn axis-parallel ones first and slanted ones after. The window backend
+// draws the two sorts as different primitives and starts a new batch at every change between them;
+// within one colour the order does not change the picture.
+class LineRun {
+ public:
+  void Add(float x1, float y1, float x2, float y2) {
+    (x1 == x2 || y1 == y2 ? straight_ : slanted_).push_back({x1, y1, x2, y2});
+  }
+  void Draw() {
+    for (const auto* run : {&straight_, &slanted_})
+      for (const Segment& s : *run) DrawLine(s.x1, s.y1, s.x2, s.y2);
+    straight_.clear();
+    slanted_.clear();
+  }
+
+ private:
+  struct Segment {
+    float x1, y1, x2, y2;
+  };
+  std::vector<Segment> straight_, slanted_;
+};
+
+// A handle's line and flag: the filled flag of the moved end goes with the straight lines.
+void AddHandle(const TControl& c, int x, bool start, LineRun& lines, std::vector<int>& flags) {
   const int q = c.Height / 4;
   const int half = c.Height / 2;
   const int side = start ? -q : q;
-  DrawLine(x, c.Y, x, c.Y + c.Height);
+  lines.Add(x, c.Y, x, c.Y + c.Height);
   if (SampleEndpoint == (start ? 0 : 1)) {
-    DrawRect(start ? x - q : x, c.Y, q, half);
+    flags.push_back(start ? x - q : x);
   } else {
-    DrawLine(x, c.Y + half, x + side, c.Y + q);
-    DrawLine(x, c.Y, x + side, c.Y + q);
+    lines.Add(x, c.Y + half, x + side, c.Y + q);
+    lines.Add(x, c.Y, x + side, c.Y + q);
   }
 }
 
@@ -64,20 +87,24 @@ int UIDrawWaveHandles(TControl& c) {
   const float last = pos + step * static_cast<float>(columns);
   if (static_cast<float>(e) > last) e = UITrunc(last);
 
-  UICol.SetFG();
+  LineRun lines;
+  std::vector<int> flags;
   bool startDone = false, endDone = false;
   for (int i = 0; i <= columns && !(startDone && endDone); i++) {
     const int x = c.X + 1 + i;
     pos += step;
     if (!startDone && static_cast<float>(s) <= pos && pos <= static_cast<float>(s) + step) {
-      DrawHandle(c, x, true);
+      AddHandle(c, x, true, lines, flags);
       startDone = true;
     }
     if (!endDone && static_cast<float>(e) <= pos && pos <= static_cast<float>(e) + step) {
-      DrawHandle(c, x, false);
+      AddHandle(c, x, false, lines, flags);
       endDone = true;
     }
   }
+  UICol.SetFG();
+  for (int left : flags) DrawRect(left, c.Y, c.Height / 4, c.Height / 2);
+  lines.Draw();
   return 0;
 }
 
@@ -107,6 +134,7 @@ int UIDrawWaveCrossfade(TControl& c) {
   int penY = UITrunc(frame.Y(sampleAt(pos)));
   pos += step;
   std::vector<float> at(static_cast<size_t>(columns) + 1, 0.0f);
+  LineRun wave;
   int shade = -1;
   for (int i = 1; i <= columns; i++) {
     const int x = c.X + 1 + i;
@@ -115,28 +143,32 @@ int UIDrawWaveCrossfade(TControl& c) {
     at[i] = pos;
     const int want = pos < static_cast<float>(darkEnd) ? 128 : 255;
     if (want != shade) {
+      wave.Draw();
       SetColor(want, 0, 0);
       shade = want;
     }
     const float y = frame.Y(v);
-    DrawLine(x - 1, penY, x, y);
+    wave.Add(x - 1, penY, x, y);
     penY = UITrunc(y);
   }
+  wave.Draw();
   // Under one frame of crossfade there is no fade to show.
   if (xf < 1.0f) return 0;
   const float fstep = xf / 127.0f;
   const float* curve = SongFunction[SONG_FUNCTION_SIN];
-  SetColor(0, 0, 255);
+  LineRun fade;
   int prevF = 0;
   for (int i = 1; i <= columns; i++) {
     if (at[i] <= fadeFrom) continue;
     const int x = c.X + 1 + i;
     const int k = std::clamp(UITrunc((static_cast<float>(n) - at[i]) / fstep), 0, 127);
     const int f = UITrunc(static_cast<float>(c.Height - 2) * curve[k]);
-    DrawLine(x - 1, c.Y + 1 + prevF, x, c.Y + 1 + f);
-    DrawLine(x - 1, c.Y + c.Height - 2 - prevF, x, c.Y + c.Height - 2 - f);
+    fade.Add(x - 1, c.Y + 1 + prevF, x, c.Y + 1 + f);
+    fade.Add(x - 1, c.Y + c.Height - 2 - prevF, x, c.Y + c.Height - 2 - f);
     prevF = f;
   }
+  SetColor(0, 0, 255);
+  fade.Draw();
   return 0;
 }
 

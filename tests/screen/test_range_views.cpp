@@ -148,6 +148,26 @@ TEST_F(RangeViews, CrossfadeViewNeedsTheBufferNotTheFlag) {
   for (const auto& d : blue) EXPECT_GE(d.x, 10 + 1 + 160 - 1);
 }
 
+// The window backend batches axis-parallel and slanted lines separately: within each colour the view
+// draws all of one sort before the other, so it does not start a new batch at every column.
+TEST_F(RangeViews, CrossfadeViewDrawsEachColourStraightLinesFirst) {
+  SampleLoop = CreateAudioSample(1000, 44100, SF_MONO16LE);
+  SampleLoopPtr = SampleLoop->samples;
+  for (int i = 0; i < 1000; i++) SampleLoopPtr[i] = static_cast<int16_t>((i / 7 % 3) * 9000);
+  TControl c = View(GuiWaveCrossfade, 403, 100);
+  c.n_Pos = 300;
+  UIDrawControl(c);
+  for (int r : {128, 255, 0}) {
+    const auto lines = Calls(DrawCall::Line, r, 0, r == 0 ? 255 : 0);
+    int changes = 0;
+    for (size_t i = 1; i < lines.size(); i++) {
+      auto straight = [](const DrawCall& d) { return d.x == d.x2 || d.y == d.y2; };
+      changes += straight(lines[i]) != straight(lines[i - 1]) ? 1 : 0;
+    }
+    EXPECT_LE(changes, 1) << "colour " << r;
+  }
+}
+
 TEST_F(RangeViews, CrossfadeViewWithoutFade) {
   SampleLoop = CreateAudioSample(1000, 44100, SF_MONO16LE);
   SampleLoopPtr = SampleLoop->samples;
