@@ -204,6 +204,18 @@ TEST_F(FilePages, PreviewButtonPlaysTheFileAndTouchesNoSlot) {
   EXPECT_TRUE(VoiceKept());
 }
 
+// "Preview" of a folder, or of a file the platform cannot read, plays nothing.
+TEST_F(FilePages, PreviewOfAFolderOrAnUnreadableFilePlaysNothing) {
+  std::ofstream(files_ + "/junk.wav") << std::string(300, 'x');
+  StartIn([] { GoTo(OpenPage); });
+  for (const char* name : {"junk.wav", "sub"}) {
+    Stage([&] { Select(name); });
+    Stage([] { Press(OpenPage, 22); });
+  }
+  EXPECT_EQ(Cues(), 0);
+  EXPECT_TRUE(VoiceKept());
+}
+
 // ---- save page ------------------------------------------------------------------------------------
 
 struct SoundFile {

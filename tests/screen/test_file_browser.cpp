@@ -294,3 +294,23 @@ TEST_F(FileBrowser, EmptyTextFallsBackToThePagesOwnFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box lower than 36 pixels holds one row per column; a selection past the listing becomes its last
+// entry.
+TEST_F(FileBrowser, LowBoxHoldsOneRowAndASelectionPastTheEndBecomesTheLast) {
+  Files(3);
+  TControl c = List(800, 600);
+  c.Text = dir_;
+  c.Height = 30;
+  UIDrawFolder(c);
+  EXPECT_EQ(UIFileCol, 1);
+  EXPECT_EQ(UIFileEnd, 3);  // three columns of one row
+  UICurrentFile = 500;
+  UIDrawFolder(c);
+  EXPECT_EQ(UICurrentFile, 2);
+  EXPECT_EQ(SampleFile, dir_ + "/f002.wav");
+}
+
+}  // namespace
