@@ -140,6 +140,28 @@ TEST_P(VoiceRange, PressesOnTheViewsSetTheSelectionAndTrims) {
   EXPECT_EQ(Ranges(page), All(page, perPixel * 10, perPixel * 100, 0, span - d));
 }
 
+TEST_P(VoiceRange, PressesOnTheHandleStripsActAsOnTheirViews) {
+  const int page = GetParam();
+  Open(page, 10000);
+  const TControl& strip = UIPageData[Find(page, 1)];
+  const int perPixel = 10000 / (strip.Width - 3);
+  Stage([&] { Click(strip.X + 20, strip.Y + 2); });
+  EXPECT_EQ(Ranges(page), All(page, perPixel * 20, -1));
+  Stage([&] {
+    Press(page, 15);
+    Click(strip.X + 120, strip.Y + 2);
+  });
+  EXPECT_EQ(Ranges(page), All(page, perPixel * 20, perPixel * 120));
+  const TControl& zoomStrip = UIPageData[Find(page, 12)];
+  Stage([&] {
+    Press(page, 14);
+    Click(zoomStrip.X + (zoomStrip.Width - 3) / 2, zoomStrip.Y + 2);
+  });
+  const int d = static_cast<int>(static_cast<float>(perPixel * 100) / static_cast<float>(zoomStrip.Width - 3) *
+                                 static_cast<float>((zoomStrip.Width - 3) / 2));
+  EXPECT_EQ(Ranges(page), All(page, perPixel * 20, perPixel * 120, d, 0));
+}
+
 TEST_P(VoiceRange, APressNeverPicksASampleBeyondTheOnesDrawn) {
   const int page = GetParam();
   Start([&] {

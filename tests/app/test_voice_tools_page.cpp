@@ -152,6 +152,19 @@ TEST_F(VoiceToolsPageTest, EachCurveButtonChoosesItsOwnCurve) {
   }
 }
 
+TEST_F(VoiceToolsPageTest, TheCurveEditorDrawsIntoTheChosenCurve) {
+  Open(Tools, 1000);
+  Stage([] { ClickControl(ControlFind(Tools, 52) + 4); });
+  for (int i = 0; i < 128; i++) SongFunction[4][i] = 0.0f;
+  const int before = headless::FlipCount();
+  Stage([] { ClickControl(Find(Tools, 50)); });
+  EXPECT_GT(headless::FlipCount(), before);
+  int changed = 0;
+  for (int i = 0; i < 128; i++) changed += SongFunction[4][i] != 0.0f ? 1 : 0;
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(Length(), 1000);
+}
+
 TEST_F(VoiceToolsPageTest, FunctionFromVoice) {
   Open(Tools, 6144);  // 48 whole segments
   std::fill(AudioPtr[0], AudioPtr[0] + 6144, int16_t{0});
