@@ -99,6 +99,7 @@ int KeyDown(int key);       // virtual-key code; 1 while held
 // ---- timer: ticks arrive as EVENT_TIMERTICK ------------------------------------------------------
 TTimer CreateTimer(double hertz);  // tick k is due at start + k / hertz on a steady clock
 void StopTimer(const TTimer& timer);  // idempotent; ticks already queued from it are dropped
+int TimerTicksQueued();  // ticks of running timers waiting in the event queue behind the current event
 
 // ---- audio ------------------------------------------------------------------------------------------
 enum : int {

@@ -76,6 +76,11 @@ bool TakeNext(Event& out) {
 
 void Push(const Event& e) { S().queue.push_back(e); }
 
+bool LiveTick(const Event& e) {
+  return e.id == EVENT_TIMERTICK &&
+         (e.timerGeneration == 0 || platform_internal::Timers().Running(e.timerGeneration));
+}
+
 // A press or release moves the polled mouse to where it happened, as a real one does.
 void PushButton(int id, int x, int y, int button, bool down) {
   Event e;
@@ -120,6 +125,12 @@ int KeyDown(int key) {
 }
 
 int MilliSecs() { return static_cast<int>(S().clockNs / 1000000); }
+
+int TimerTicksQueued() {
+  int n = 0;
+  for (const Event& e : S().queue) n += LiveTick(e) ? 1 : 0;
+  return n;
+}
 
 TTimer CreateTimer(double hertz) {
   if (!(hertz > 0.0) || !std::isfinite(hertz)) return nullptr;

@@ -149,6 +149,19 @@ int PollEvent() {
   return 0;
 }
 
+int TimerTicksQueued() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return 0;
+  const uint32_t type = sdl_backend::TickEventType();
+  SDL_Event queued[64];
+  const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, type, type);
+  int live = 0;
+  for (int i = 0; i < n; i++) {
+    auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(queued[i].user.data1));
+    live += platform_internal::Timers().Running(generation) ? 1 : 0;
+  }
+  return live;
+}
+
 int EventID() { return in.currentId; }
 int EventData() { return in.currentData; }
 int MouseX() { return in.mouseX; }

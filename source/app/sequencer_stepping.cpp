@@ -7,6 +7,7 @@
 #include "app/page_switching.h"
 #include "app/song_pages.h"
 #include "engine/song.h"
+#include "platform.h"
 #include "screen/controls.h"
 #include "screen/data.h"
 
@@ -163,6 +164,8 @@ int EventTimer() {
   if (owner == PatternPage) StepPattern();
   if (owner == SequencePage) StepSequence();
   if (owner == SongPage) StepSong();
-  UIRedraw();
+  // Ticks that queued up behind a slow frame are caught up without a frame each: only the last one
+  // of them is drawn, so one slow frame never makes the following ticks late in turn.
+  if (TimerTicksQueued() == 0) UIRedraw();
   return 0;
 }

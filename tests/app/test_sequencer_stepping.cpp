@@ -252,7 +252,8 @@ TEST_F(Stepping, MixerKeepsPlaybackGoingAndRedrawsEachTick) {
   Stage([] { GoTo(MixerPage); });
   ClearCalls();
   const int flips = headless::FlipCount();
-  Run(10);
+  Run(0.5);
+  for (int i = 0; i < 10; i++) Run(1);
   EXPECT_EQ(SongPlaying, 3);
   EXPECT_EQ(Cues(), 10);
   EXPECT_EQ(headless::FlipCount() - flips, 10);
@@ -261,6 +262,25 @@ TEST_F(Stepping, MixerKeepsPlaybackGoingAndRedrawsEachTick) {
   Run(2);
   EXPECT_EQ(SongPlaying, 0);
   EXPECT_EQ(Transport(SequencePage), (std::vector<int>{0, 0, 1}));
+}
+
+// Ticks that queued up behind a slow frame are all played, and only the last of them is drawn.
+TEST_F(Stepping, TicksQueuedBehindASlowFrameArePlayedAndDrawnOnce) {
+  Open(PatternPage);
+  FillTrack(0, 0, 16);
+  Press(PatternPage, 121);
+  ClearCalls();
+  const int flips = headless::FlipCount();
+  Run(5.5);
+  EXPECT_EQ(Cues(), 5);
+  EXPECT_EQ(Control(PatternPage, 120).thumbX, 5);
+  EXPECT_EQ(headless::FlipCount() - flips, 1);
+  // A tick of a replaced timer still in the queue does not hold back the frame of the live one.
+  headless::AdvanceClock(Period() * 0.9);
+  Set(PatternPage, 151, 200);
+  const int before = headless::FlipCount();
+  Run(1);
+  EXPECT_EQ(headless::FlipCount() - before, 1);
 }
 
 TEST_F(Stepping, StrayTickAfterStopDoesNothing) {
