@@ -3,7 +3,10 @@
 // the page that end it. The offline mix shows the loop repeating with the buffer's length.
 #include <vector>
 
+#include "app/file_pages.h"
 #include "app/loop_page.h"
+#include "engine/voice_files.h"
+#include "screen/file_browser.h"
 #include "voice_pages.h"
 
 namespace {
@@ -215,6 +218,27 @@ TEST_F(LoopPage, ACopyToAnotherSlotEndsTheLoop) {
   // Redraws of the loop page itself keep it playing.
   Do(Loop, 0);
   EXPECT_EQ(headless::PlayingChannels(), 1);
+}
+
+// The loop buffer was cut from the voice in the slot: a new or loaded voice ends the audition (both
+// handlers leave for the Display page, and the page switch stops it).
+TEST_F(LoopPage, ANewOrLoadedVoiceEndsTheLoop) {
+  Playing(1000, 0, 500);
+  Stage([] { PEventsFileCreate(ControlFind(11, 5)); });  // "48 segments 12kb"
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+  EXPECT_EQ(UILoopActive, 0);
+
+  const std::string file = folder_ + "/loop_load.wav";
+  ASSERT_NE(SampleSaveWav(file), 0);
+  Playing(1000, 0, 500);
+  Stage([&] {
+    SampleFile = file;
+    UICurrentFile = 0;
+    UIFileCount = 1;
+    PEventsFileLoad(ControlFind(5, 1));  // "Open File"
+  });
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+  EXPECT_EQ(UILoopActive, 0);
 }
 
 TEST_F(LoopPage, FadeNudgesAtTheirLimitsDoNothing) {
