@@ -58,11 +58,16 @@ void GetScale(float& sx, float& sy);
 void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel = 1);
 void DrawRect(float x, float y, float w, float h);  // fills [x, x+w) x [y, y+h)
 void Plot(float x, float y);
+// Filled triangle and quad (corners in order around the edge) in the colour, alpha and blend of the
+// moment, batched with everything else: the filled views draw a hundred thousand of them a frame.
+// A pixel is filled when its centre is inside; on a shared edge only one of the two neighbours fills it.
+void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
 void DrawText(const std::string& text, float x, float y);
 int TextWidth(const std::string& text);   // 8 per character at scale 1
 int TextHeight(const std::string& text);  // constant line height
 
-// Raw filled triangles, recorded by the headless backend; the GL backend flushes its batch first.
+// Raw filled triangles, recorded by the headless backend; the GL backend batches GL_TRIANGLES.
 #ifndef GL_TRIANGLES
 #define GL_TRIANGLES 0x0004
 #endif

@@ -101,6 +101,30 @@ void Plot(float x, float y) {
   Record(c);
 }
 
+void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
+  auto c = MakeCall(headless::DrawCall::Triangle);
+  c.x = x1;
+  c.y = y1;
+  c.x2 = x2;
+  c.y2 = y2;
+  c.x3 = x3;
+  c.y3 = y3;
+  Record(c);
+}
+
+void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+  auto c = MakeCall(headless::DrawCall::Quad);
+  c.x = x1;
+  c.y = y1;
+  c.x2 = x2;
+  c.y2 = y2;
+  c.x3 = x3;
+  c.y3 = y3;
+  c.x4 = x4;
+  c.y4 = y4;
+  Record(c);
+}
+
 void DrawText(const std::string& text, float x, float y) {
   auto c = MakeCall(headless::DrawCall::Text);
   c.x = x;

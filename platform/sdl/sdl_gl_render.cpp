@@ -19,32 +19,62 @@ namespace {
 constexpr int kAtlasW = 128, kAtlasH = 256;
 constexpr float kWhiteU = 4.0f / kAtlasW, kWhiteV = 244.0f / kAtlasH;
 
+// Colours travel as floats: the raw triangles' signed-byte colours must reach GL as the same floats
+// immediate mode would make of them, and then they share the batch with everything else.
+struct Rgba {
+  float r, g, b, a;
+};
+
 struct Vertex {
   float x, y, u, v;
-  Color c;
+  Rgba c;
 };
+
+Rgba Float(Color c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 enum class Prim { Triangles, Lines };
 
-struct Batch {
+// Everything that is one GL state; primitives with the same key share one draw call.
+struct Key {
   Prim prim = Prim::Triangles;
   unsigned texture = 0;
   int blend = 1;
+  bool cut = true;  // alpha test: transparent texels are cut away under solid blending
   float lineWidth = 1.0f;
+  bool operator==(const Key& o) const {
+    return prim == o.prim && texture == o.texture && blend == o.blend && cut == o.cut &&
+           (prim != Prim::Lines || lineWidth == o.lineWidth);
+  }
+};
+
+struct Batch {
+  Key key;
   std::vector<Vertex> vertices;
+};
+
+// The raw triangles between glBegin and glEnd: their colour is GL's current colour, which outlives
+// the glEnd like GL's own.
+struct Raw {
+  bool open = false;
+  bool batched = false;  // GL_TRIANGLES go into the batch; any other mode is drawn as it comes
+  int blend = 1;
+  int count = 0;         // vertices given since glBegin
+  Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 struct Canvas {
   int width = 0, height = 0;
   GLuint fbo = 0, colour = 0, atlas = 0;
   Batch batch;
-  bool inRaw = false;
+  Raw raw;
   long drawCalls = 0;
 };
 
 Canvas cv;
 
-void ApplyBlend(int mode) {
+bool Blended(int mode) { return mode == 3 || mode == 4 || mode == 5; }
+
+void ApplyBlend(int mode, bool cut) {
   switch (mode) {
     case 3:  // alpha
       glEnable(GL_BLEND);
@@ -63,28 +93,31 @@ void ApplyBlend(int mode) {
       break;
     default:  // solid and mask: transparent texels (glyph background) are still cut away
       glDisable(GL_BLEND);
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GEQUAL, 0.5f);
+      if (cut) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GEQUAL, 0.5f);
+      } else {
+        glDisable(GL_ALPHA_TEST);
+      }
       break;
   }
 }
 
-Batch& Use(Prim prim, unsigned texture, int blend, float lineWidth) {
+Batch& Use(const Key& key) {
   Batch& b = cv.batch;
-  if (!b.vertices.empty() &&
-      (b.prim != prim || b.texture != texture || b.blend != blend || (prim == Prim::Lines && b.lineWidth != lineWidth)))
-    Flush();
-  b.prim = prim;
-  b.texture = texture;
-  b.blend = blend;
-  b.lineWidth = lineWidth;
+  if (!b.vertices.empty() && !(b.key == key)) Flush();
+  b.key = key;
   return b;
 }
 
-void Quad(Batch& b, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c) {
+Key Solid(Prim prim, int blend, float lineWidth = 1.0f) { return {prim, cv.atlas, blend, !Blended(blend), lineWidth}; }
+
+void Quad(Batch& b, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c) {
   Vertex a{x0, y0, u0, v0, c}, bb{x1, y0, u1, v0, c}, cc{x1, y1, u1, v1, c}, d{x0, y1, u0, v1, c};
   b.vertices.insert(b.vertices.end(), {a, bb, cc, a, cc, d});
 }
+
+void WhiteVertex(Batch& b, float x, float y, Rgba c) { b.vertices.push_back({x, y, kWhiteU, kWhiteV, c}); }
 
 GLuint MakeTexture(const uint8_t* rgba, int width, int height, GLint filter) {
   GLuint tex = 0;
@@ -172,14 +205,46 @@ void Shutdown() {
 }
 
 void Rect(float x0, float y0, float x1, float y1, Color c, int blend) {
-  Batch& b = Use(Prim::Triangles, cv.atlas, blend, 1.0f);
-  Quad(b, x0, y0, x1, y1, kWhiteU, kWhiteV, kWhiteU, kWhiteV, c);
+  Batch& b = Use(Solid(Prim::Triangles, blend));
+  Quad(b, x0, y0, x1, y1, kWhiteU, kWhiteV, kWhiteU, kWhiteV, Float(c));
+}
+
+void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend) {
+  if (x1 <= x0 || y1 <= y0) return;
+  const Key lines = Solid(Prim::Lines, blend, 1.0f);
+  const bool thin = x1 - x0 == 1 || y1 - y0 == 1;
+  if (!thin || cv.batch.vertices.empty() || !(cv.batch.key == lines)) {
+    Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), c, blend);
+    return;
+  }
+  // Along the pixel centres, from a quarter into the first pixel to a quarter into the one past the
+  // last, drawn forwards: under the diamond-exit rule that lights exactly the span's pixels, and
+  // keeps clear of the half-pixel ties where the rasteriser may pick either pixel at an end.
+  Batch& b = Use(lines);
+  constexpr float kIn = 0.25f;
+  if (y1 - y0 == 1) {
+    const float y = static_cast<float>(y0) + 0.5f;
+    WhiteVertex(b, static_cast<float>(x0) + kIn, y, Float(c));
+    WhiteVertex(b, static_cast<float>(x1) + kIn, y, Float(c));
+  } else {
+    const float x = static_cast<float>(x0) + 0.5f;
+    WhiteVertex(b, x, static_cast<float>(y0) + kIn, Float(c));
+    WhiteVertex(b, x, static_cast<float>(y1) + kIn, Float(c));
+  }
 }
 
 void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend) {
-  Batch& b = Use(Prim::Lines, cv.atlas, blend, width);
-  b.vertices.push_back({x0, y0, kWhiteU, kWhiteV, c});
-  b.vertices.push_back({x1, y1, kWhiteU, kWhiteV, c});
+  Batch& b = Use(Solid(Prim::Lines, blend, width));
+  WhiteVertex(b, x0, y0, Float(c));
+  WhiteVertex(b, x1, y1, Float(c));
+}
+
+void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c, int blend) {
+  Batch& b = Use(Solid(Prim::Triangles, blend));
+  const Rgba f = Float(c);
+  WhiteVertex(b, x0, y0, f);
+  WhiteVertex(b, x1, y1, f);
+  WhiteVertex(b, x2, y2, f);
 }
 
 void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend) {
@@ -188,13 +253,13 @@ void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend)
   const float v0 = static_cast<float>((code / 16) * platform_internal::kFontLineHeight) / kAtlasH;
   const float u1 = u0 + static_cast<float>(platform_internal::kFontAdvance) / kAtlasW;
   const float v1 = v0 + static_cast<float>(platform_internal::kFontLineHeight) / kAtlasH;
-  Batch& b = Use(Prim::Triangles, cv.atlas, blend, 1.0f);
-  Quad(b, x0, y0, x1, y1, u0, v0, u1, v1, c);
+  Batch& b = Use(Solid(Prim::Triangles, blend));
+  Quad(b, x0, y0, x1, y1, u0, v0, u1, v1, Float(c));
 }
 
 void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, int blend) {
-  Batch& b = Use(Prim::Triangles, texture, blend, 1.0f);
-  Quad(b, x0, y0, x1, y1, 0.0f, 0.0f, 1.0f, 1.0f, c);
+  Batch& b = Use({Prim::Triangles, texture, blend, !Blended(blend), 1.0f});
+  Quad(b, x0, y0, x1, y1, 0.0f, 0.0f, 1.0f, 1.0f, Float(c));
 }
 
 unsigned UploadTexture(const uint8_t* rgba, int width, int height) {
@@ -215,14 +280,14 @@ void Flush() {
     return;
   }
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, b.texture);
-  ApplyBlend(b.blend);
+  glBindTexture(GL_TEXTURE_2D, b.key.texture);
+  ApplyBlend(b.key.blend, b.key.cut);
   const Vertex* v = b.vertices.data();
   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
   glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->c);
-  if (b.prim == Prim::Lines) {
-    glLineWidth(b.lineWidth);
+  glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->c);
+  if (b.key.prim == Prim::Lines) {
+    glLineWidth(b.key.lineWidth);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(b.vertices.size()));
   } else {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
@@ -267,34 +332,64 @@ void Present(int drawableWidth, int drawableHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
 }
 
-// Raw triangles carry their own colours (glColor4b maps signed bytes to -1..1, clamped at 0) and
-// are drawn untextured with the blend the program has set.
+// Raw triangles carry their own colours and are drawn untextured (the white texel) with the blend the
+// program has set and no alpha test. GL_TRIANGLES join the batch; other modes go straight to GL.
 void RawBegin(int mode, int blend) {
+  Raw& r = cv.raw;
+  r.open = true;
+  r.blend = blend;
+  r.count = 0;
+  r.batched = mode == GL_TRIANGLES;
+  if (r.batched) return;
   Flush();
-  if (!cv.fbo) return;
+  if (!cv.fbo) {
+    r.open = false;
+    return;
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisable(GL_TEXTURE_2D);
-  ApplyBlend(blend);
-  glDisable(GL_ALPHA_TEST);
-  cv.inRaw = true;
+  ApplyBlend(blend, false);
   ++cv.drawCalls;
   glBegin(static_cast<GLenum>(mode));
 }
 
+// Signed bytes as immediate mode turns them into floats: (2c + 1) / 255, so -128 is just below -1 and
+// every negative value is black once GL clamps the colour.
+float SignedByte(signed char c) { return (2.0f * static_cast<float>(c) + 1.0f) * (1.0f / 255.0f); }
+
 void RawColor(signed char r, signed char g, signed char b, signed char a) {
-  if (cv.inRaw) glColor4b(r, g, b, a);
+  cv.raw.colour = {SignedByte(r), SignedByte(g), SignedByte(b), SignedByte(a)};
+  if (cv.raw.open && !cv.raw.batched) glColor4b(r, g, b, a);
 }
 
 void RawVertex(int x, int y) {
-  if (cv.inRaw) glVertex2i(x, y);
+  Raw& r = cv.raw;
+  if (!r.open) return;
+  if (!r.batched) {
+    glVertex2i(x, y);
+    return;
+  }
+  Batch& b = Use({Prim::Triangles, cv.atlas, r.blend, false, 1.0f});
+  const Rgba c{std::clamp(r.colour.r, 0.0f, 1.0f), std::clamp(r.colour.g, 0.0f, 1.0f),
+               std::clamp(r.colour.b, 0.0f, 1.0f), std::clamp(r.colour.a, 0.0f, 1.0f)};
+  WhiteVertex(b, static_cast<float>(x), static_cast<float>(y), c);
+  ++r.count;
 }
 
 void RawEnd() {
-  if (!cv.inRaw) return;
+  Raw& r = cv.raw;
+  if (!r.open) return;
+  r.open = false;
+  if (r.batched) {
+    // GL drops a triangle left incomplete at glEnd.
+    const size_t extra = static_cast<size_t>(r.count % 3);
+    std::vector<Vertex>& v = cv.batch.vertices;
+    v.resize(v.size() >= extra ? v.size() - extra : 0);
+    return;
+  }
   glEnd();
-  cv.inRaw = false;
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

@@ -19,6 +19,11 @@ void Shutdown();
 
 // Filled rectangle [x0, x1) x [y0, y1) in window pixels.
 void Rect(float x0, float y0, float x1, float y1, Color c, int blend);
+// The pixels [x0, x1) x [y0, y1) of a span one pixel wide or high (a 1-pixel axis line, a plot):
+// it joins whichever batch is open, so lines and rectangles that alternate do not flush.
+void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend);
+// A filled triangle, GL's fill rule (pixel centres inside, top-left edges).
+void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c, int blend);
 // A line between pixel centres; the end pixel is not drawn (the caller adds it if wanted).
 void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend);
 // One glyph of the font, its cell stretched to the given rectangle.
@@ -39,7 +44,7 @@ void Clear(int r, int g, int b);
 // Copies the canvas to the window's back buffer (of the given drawable size).
 void Present(int drawableWidth, int drawableHeight);
 
-// Immediate-mode triangles straight to GL, after the batch.
+// The immediate-mode calls of the API: GL_TRIANGLES are batched, other modes go straight to GL.
 void RawBegin(int mode, int blend);
 void RawColor(signed char r, signed char g, signed char b, signed char a);
 void RawVertex(int x, int y);

@@ -39,6 +39,8 @@ bool Drawing() { return win.context != nullptr; }
 // The pixel whose centre is nearest: the one a rectangle edge or a diagonal line at v would pick.
 int PixelOf(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
+bool IsWhole(float v) { return v == std::floor(v); }
+
 // Pixel spans of an axis-parallel line, [lo, hi) along the line: both ends included when the last
 // pixel is wanted, only the start otherwise.
 void Span(float from, float to, int last, int& lo, int& hi) {
@@ -148,13 +150,32 @@ void DrawRect(float x, float y, float w, float h) {
     y += h;
     h = -h;
   }
+  // A whole-pixel bar one pixel wide or high may go with the lines of a waveform view.
+  if ((w == 1 || h == 1) && IsWhole(x) && IsWhole(y) && IsWhole(w) && IsWhole(h) && std::fabs(x) < 1e6f &&
+      std::fabs(y) < 1e6f && h < 1e6f && w < 1e6f) {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    gl_render::PixelSpan(ix, iy, ix + static_cast<int>(w), iy + static_cast<int>(h), Current(), Blend());
+    return;
+  }
   gl_render::Rect(x, y, x + w, y + h, Current(), Blend());
 }
 
 void Plot(float x, float y) {
   if (!Drawing()) return;
-  float px = static_cast<float>(PixelOf(x)), py = static_cast<float>(PixelOf(y));
-  gl_render::Rect(px, py, px + 1, py + 1, Current(), Blend());
+  const int px = PixelOf(x), py = PixelOf(y);
+  gl_render::PixelSpan(px, py, px + 1, py + 1, Current(), Blend());
+}
+
+void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
+  if (!Drawing()) return;
+  gl_render::Triangle(x1, y1, x2, y2, x3, y3, Current(), Blend());
+}
+
+void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+  if (!Drawing()) return;
+  const gl_render::Color c = Current();
+  gl_render::Triangle(x1, y1, x2, y2, x3, y3, c, Blend());
+  gl_render::Triangle(x1, y1, x3, y3, x4, y4, c, Blend());
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel) {
@@ -163,18 +184,17 @@ void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel) {
   const int thick = std::max(1, static_cast<int>(std::lround(width)));
   const int before = (thick - 1) / 2;  // extra rows or columns above or left of the line
   if (y1 == y2 || x1 == x2) {
-    // Axis-parallel lines are exact rectangles: the common case (outlines, grids) in one batch.
+    // Axis-parallel lines are exact pixel spans: the common case (outlines, grids, bars), which
+    // joins the open batch whether that holds rectangles or lines.
     int lo = 0, hi = 0;
     if (y1 == y2) {
       Span(x1, x2, drawLastPixel, lo, hi);
-      if (hi <= lo) return;
-      float row = static_cast<float>(PixelOf(y1) - before);
-      gl_render::Rect(static_cast<float>(lo), row, static_cast<float>(hi), row + thick, Current(), Blend());
+      const int row = PixelOf(y1) - before;
+      gl_render::PixelSpan(lo, row, hi, row + thick, Current(), Blend());
     } else {
       Span(y1, y2, drawLastPixel, lo, hi);
-      if (hi <= lo) return;
-      float col = static_cast<float>(PixelOf(x1) - before);
-      gl_render::Rect(col, static_cast<float>(lo), col + thick, static_cast<float>(hi), Current(), Blend());
+      const int col = PixelOf(x1) - before;
+      gl_render::PixelSpan(col, lo, col + thick, hi, Current(), Blend());
     }
     return;
   }

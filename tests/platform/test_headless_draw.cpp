@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <vector>
+
 
 #include "headless.h"
 
@@ -95,4 +97,29 @@ TEST(HeadlessEvents, ScriptedInputTakesEffectWhenItsEventIsTaken) {
   EXPECT_EQ(WaitEvent(), EVENT_APPTERMINATE);
   headless::SetIdleEvent(0);
   EXPECT_EQ(WaitEvent(), 0);
+}
+
+TEST(HeadlessDraw, FilledTrianglesAndQuadsAreRecordedWithTheirCorners) {
+  headless::Reset();
+  ASSERT_EQ(Graphics(800, 600, 0, 60, 0), 1);
+  SetColor(10, 20, 30);
+  SetAlpha(0.25f);
+  SetBlend(3);
+  DrawTriangle(1, 2, 3, 4, 5, 6);
+  DrawQuad(10, 11, 12, 13, 14, 15, 16, 17);
+  const auto& calls = headless::DrawCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, DrawCall::Triangle);
+  EXPECT_EQ(std::vector<float>({calls[0].x, calls[0].y, calls[0].x2, calls[0].y2, calls[0].x3, calls[0].y3}),
+            std::vector<float>({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(calls[1].kind, DrawCall::Quad);
+  EXPECT_EQ(std::vector<float>({calls[1].x, calls[1].y, calls[1].x2, calls[1].y2, calls[1].x3, calls[1].y3,
+                                calls[1].x4, calls[1].y4}),
+            std::vector<float>({10, 11, 12, 13, 14, 15, 16, 17}));
+  for (const auto& c : calls) {
+    EXPECT_EQ(c.r, 10);
+    EXPECT_EQ(c.b, 30);
+    EXPECT_FLOAT_EQ(c.alpha, 0.25f);
+    EXPECT_EQ(c.blend, 3);
+  }
 }

@@ -1,0 +1,175 @@
+// The GL backend in a real window (run under Xvfb): what it draws, read back from the canvas, and how
+// many draw calls it takes. One-pixel axis lines, plots and bars join whichever batch is open, and
+// must light exactly the pixels they light as rectangles.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform.h"
+#include "sdl/sdl_gl_render.h"
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+class GlCanvas : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    AppTitle = "gl test";
+    open_ = Graphics(kW, kH) == 1;
+  }
+  static void TearDownTestSuite() { EndGraphics(); }
+
+  void SetUp() override {
+    if (!open_) GTEST_SKIP() << "no window: run under an X server";
+    SetBlend(3);
+    SetAlpha(1.0f);
+    SetLineWidth(1.0f);
+    SetClsColor(0, 0, 0);
+    Cls();
+  }
+
+  // Pixels of the canvas that are not black.
+  static Pixels Lit() {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    gl_render::ReadCanvas(rgb, w, h);
+    Pixels lit;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        if (p[0] || p[1] || p[2]) lit.insert({x, y});
+      }
+    return lit;
+  }
+
+  static Pixels Box(int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
+    Pixels p;
+    for (int y = y0; y < y1; y++)
+      for (int x = x0; x < x1; x++) p.insert({x, y});
+    return p;
+  }
+
+  static constexpr int kW = 160, kH = 120;
+  static inline bool open_ = false;
+};
+
+struct SpanCase {
+  const char* name;
+  void (*draw)();
+  Pixels want;
+};
+
+// Each axis-parallel shape with the pixels it must light.
+std::vector<SpanCase> SpanCases() {
+  auto box = [](int x0, int y0, int x1, int y1) {
+    Pixels p;
+    for (int y = y0; y < y1; y++)
+      for (int x = x0; x < x1; x++) p.insert({x, y});
+    return p;
+  };
+  return {
+      {"line right, last pixel", [] { DrawLine(10, 20, 30, 20, 1); }, box(10, 20, 31, 21)},
+      {"line left, no last pixel", [] { DrawLine(30, 22, 10, 22, 0); }, box(11, 22, 31, 23)},
+      {"line down, last pixel", [] { DrawLine(40, 5, 40, 50, 1); }, box(40, 5, 41, 51)},
+      {"line up, no last pixel", [] { DrawLine(42, 50, 42, 5, 0); }, box(42, 6, 43, 51)},
+      {"line of one point", [] { DrawLine(60, 60, 60, 60, 1); }, box(60, 60, 61, 61)},
+      {"line at fractional place", [] { DrawLine(70.6f, 10.2f, 70.6f, 30.7f, 1); }, box(71, 10, 72, 32)},
+      {"bar one pixel wide", [] { DrawRect(80, 10, 1, 40); }, box(80, 10, 81, 50)},
+      {"bar one pixel high", [] { DrawRect(90, 70, 50, 1); }, box(90, 70, 140, 71)},
+      {"plot", [] { Plot(100.4f, 100.6f); }, box(100, 101, 101, 102)},
+  };
+}
+
+TEST_F(GlCanvas, AxisSpansLightTheSamePixelsWhicheverBatchIsOpen) {
+  for (const SpanCase& c : SpanCases()) {
+    for (bool afterSlopedLine : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (afterSlopedLine ? ", in the line batch" : ", in the triangle batch"));
+      Cls();
+      SetColor(255, 255, 255);
+      // Opens the batch the span must join, far from it.
+      if (afterSlopedLine)
+        DrawLine(150, 110, 158, 115, 0);
+      else
+        DrawRect(150, 110, 8, 5);
+      const Pixels opener = Lit();  // flushes: the opener alone
+      Cls();
+      if (afterSlopedLine)
+        DrawLine(150, 110, 158, 115, 0);
+      else
+        DrawRect(150, 110, 8, 5);
+      const long before = gl_render::DrawCalls();
+      c.draw();
+      Pixels lit = Lit();
+      EXPECT_EQ(gl_render::DrawCalls() - before, 1) << "the span joined the open batch";
+      for (const auto& p : opener) lit.erase(p);
+      EXPECT_EQ(lit, c.want);
+    }
+  }
+}
+
+TEST_F(GlCanvas, AlternatingBarsAndSlopedLinesAreOneDrawCall) {
+  SetColor(0, 200, 0);
+  const long before = gl_render::DrawCalls();
+  for (int x = 0; x < 150; x++) {
+    DrawLine(x, 60, x, 60 - (x * 7) % 40);             // bar
+    DrawLine(x, 60 - (x * 7) % 40, x + 1, 60 - ((x + 1) * 7) % 40);  // wave segment
+    DrawRect(x, 100, 1, 5);                            // bar as a rectangle
+  }
+  Lit();
+  // The first bar opens a triangle batch, the first wave segment a line batch that takes the rest.
+  EXPECT_LE(gl_render::DrawCalls() - before, 2);
+}
+
+TEST_F(GlCanvas, QuadsAndTrianglesFillPixelCentresInsideOnceAndBatch) {
+  SetColor(255, 255, 255);
+  const long before = gl_render::DrawCalls();
+  DrawQuad(10, 10, 30, 10, 30, 20, 10, 20);
+  DrawTriangle(40, 10, 60, 10, 40, 30);
+  DrawRect(70, 10, 10, 10);
+  EXPECT_EQ(Lit(), [&] {
+    Pixels want = Box(10, 10, 30, 20);
+    for (const auto& p : Box(70, 10, 80, 20)) want.insert(p);
+    // The triangle's hypotenuse x + y = 70: centres strictly inside, and on it only where the
+    // edge is a left edge, which this one is not.
+    for (int y = 10; y < 30; y++)
+      for (int x = 40; x < 60; x++)
+        if (x + 0.5f + y + 0.5f < 70.0f) want.insert({x, y});
+    return want;
+  }());
+  EXPECT_EQ(gl_render::DrawCalls() - before, 1);
+
+  // Two quads sharing an edge under half alpha: a pixel drawn twice would be brighter.
+  Cls();
+  SetAlpha(0.5f);
+  DrawQuad(10, 40, 30, 40, 25, 60, 10, 60);
+  DrawQuad(30, 40, 50, 40, 50, 60, 25, 60);
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  gl_render::ReadCanvas(rgb, w, h);
+  for (int y = 40; y < 60; y++)
+    for (int x = 10; x < 50; x++) EXPECT_EQ(rgb[(static_cast<size_t>(y) * w + x) * 3], 128) << x << "," << y;
+}
+
+TEST_F(GlCanvas, RawTrianglesJoinTheBatch) {
+  SetColor(255, 255, 255);
+  const long before = gl_render::DrawCalls();
+  for (int i = 0; i < 10; i++) {
+    DrawRect(10 * i, 10, 8, 8);
+    glBegin(GL_TRIANGLES);
+    glColor4b(127, 127, 127, 127);
+    glVertex2i(10 * i, 30);
+    glVertex2i(10 * i + 8, 30);
+    glVertex2i(10 * i, 38);
+    glVertex2i(10 * i, 50);  // an incomplete triangle is dropped, as GL drops it
+    glEnd();
+  }
+  const Pixels lit = Lit();
+  EXPECT_EQ(gl_render::DrawCalls() - before, 1);
+  EXPECT_TRUE(lit.count({1, 31}));
+  EXPECT_FALSE(lit.count({1, 45}));
+}
+
+}  // namespace
