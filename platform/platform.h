@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "virtual_keys.h"
+
 // ---- objects are shared by reference and released when the last reference goes -------------
 struct TAudioSampleObj;
 struct TSoundObj;

@@ -12,6 +12,7 @@
 #include "screen/color.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 namespace {
 
@@ -20,15 +21,10 @@ const char* const kSettingsFile = "corvane.ini";
 // The settings object of the top level: empty until Shutdown fills it for saving.
 TIniRef g_settings;
 
-// Control pages whose folder label (Ref 31) and folder list (Ref 21) show a stored folder.
-const int kOpenPage = 5;
-const int kSavePage = 35;
-const int kColourPage = 2;
-
 void ShowFolder(int page, const std::string& folder) {
-  const int label = ControlFind(page, 31);
+  const int label = ControlFind(page, FolderLabelRef);
   if (label >= 0) UIPageData[label].Text = "Current Folder:" + folder;
-  const int list = ControlFind(page, 21);
+  const int list = ControlFind(page, FolderListRef);
   if (list >= 0) UIPageData[list].Text = folder;
 }
 
@@ -56,18 +52,18 @@ int InitSetup(TIni& /*ini*/) {
   const int b = IniToInt(loaded->GetKey("UIColour", "Blue", "0"));
 
   UICurrentDir = loaded->GetKey("Folders", "Current", CurrentDir());
-  ShowFolder(kOpenPage, UICurrentDir);
+  ShowFolder(OpenPage, UICurrentDir);
   UICurrentSaveDir = loaded->GetKey("Folders", "CurrentSave", CurrentDir());
-  ShowFolder(kSavePage, UICurrentSaveDir);
+  ShowFolder(SavePage, UICurrentSaveDir);
 
-  const int preview = ControlFind(kColourPage, 30);
+  const int preview = ControlFind(ColourPage, ColourPreviewRef);
   if (preview >= 0) {
     UIPageData[preview].RCol = r;
     UIPageData[preview].GCol = g;
     UIPageData[preview].BCol = b;
   }
   // The red fader is followed by the green and blue ones in the control table.
-  const int red = ControlFind(kColourPage, 20);
+  const int red = ControlFind(ColourPage, ColourRedFaderRef);
   if (red >= 0 && red + 2 < UIMaxControls) {
     UIPageData[red].n_Pos = r;
     UIPageData[red + 1].n_Pos = g;

@@ -14,10 +14,9 @@
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 namespace {
-
-constexpr int OnScreenKeyboardPage = 18;
 
 // A companion control is one hop (file list to its button, note grid to its "Note" button). A
 // handler that keeps asking for another round must not hang the program, so the chain is cut here.

@@ -15,23 +15,9 @@
 
 namespace {
 
-constexpr int KeyBackspace = 8;
-constexpr int KeyEnter = 13;
-constexpr int KeyF1 = 112;
-constexpr int KeyF8 = 119;
-constexpr int KeyP = 80;
-constexpr int KeyQ = 81;
-constexpr int Key0 = 48;
-constexpr int Key1 = 49;
-constexpr int Key9 = 57;
-constexpr int KeyNumpad1 = 97;
-constexpr int KeyNumpad8 = 104;
-constexpr int KeyN = 78;
-constexpr int KeyBracketLeft = 219;
-constexpr int KeyBracketRight = 221;
-
 // Keys of the two letter rows, from the C of the current octave (n = 0) up to the E above the next C.
-constexpr int NoteKeys[17] = {90, 83, 88, 68, 67, 86, 71, 66, 72, 78, 74, 77, 188, 76, 190, 186, 191};
+constexpr int NoteKeys[17] = {KeyZ, KeyS, KeyX, KeyD, KeyC, KeyV, KeyG, KeyB, KeyH, KeyN,
+                               KeyJ, KeyM, KeyComma, KeyL, KeyPeriod, KeySemicolon, KeySlash};
 
 int NoteOfKey(int key) {
   for (int n = 0; n < 17; n++)
@@ -101,7 +87,7 @@ int EventKeyDown(int key) {
   } else if (key == KeyBracketRight) {
     SampleOctaveUp();
     UISwitchPage(UICurrentPage);
-  } else if ((key >= ControlKeyLeft && key <= ControlKeyDown) || key == KeyEnter) {
+  } else if ((key >= KeyArrowLeft && key <= KeyArrowDown) || key == KeyEnter) {
     FocusedControlAction(key);
   }
   return 0;

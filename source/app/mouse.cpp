@@ -16,16 +16,12 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/layout.h"
+#include "screen/page_ids.h"
 
 int UICurrentDownControl = -1;
 
 namespace {
 
-constexpr int OnScreenKeyboardPage = 18;
-constexpr int PatternPage = 14;
-constexpr int NoteGridRef = 120;
-constexpr int NoteDisplayRef = 30;
-constexpr int NoteDisplayOffset = 18;
 constexpr int MenuToggleRight = 210;
 constexpr int SliderLeft = 350;
 
@@ -101,17 +97,17 @@ int EventBottomKeyboard(int x, int y) {
     SamplePlayNote(shown, note, 255, 1);
     return 0;
   }
-  const int grid = ControlFind(PatternPage, NoteGridRef);
+  const int grid = ControlFind(PatternPage, PatternNoteGridRef);
   if (grid < 0) return 0;
   const TControl& g = UIPageData[grid];
   const int track = std::clamp(g.thumbY, 0, SONG_TRACKS - 1);
   const int step = std::clamp(g.thumbX, 0, SONG_PATTERN_STEPS - 1);
   SongPlayVoice(track, note, 1);
   SongSetNote(SongPattern, track, step, note, SampleVolume, SamplePan);
-  int display = grid + NoteDisplayOffset;
+  int display = grid + PatternNoteDisplayOffset;
   if (display >= UIControlCount || UIPageData[display].PageRef != PatternPage ||
-      UIPageData[display].Ref != NoteDisplayRef) {
-    display = ControlFind(PatternPage, NoteDisplayRef);
+      UIPageData[display].Ref != PatternNoteDisplayRef) {
+    display = ControlFind(PatternPage, PatternNoteDisplayRef);
   }
   if (display >= 0) UIPageData[display].n_Pos = note;
   UISwitchPage(UICurrentPage);

@@ -12,6 +12,7 @@
 #include "screen/data.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
+#include "screen/page_ids.h"
 #include "screen/ui_draw.h"
 
 int UIPrevPage = 0;
@@ -24,7 +25,7 @@ bool ValidMain(int page) { return page >= 0 && page < 10; }
 // The note chooser of the allocation page shows the note mapped to the key column picked in the
 // channel-allocation map just after it, for the voice now current.
 void RefreshNoteChooser() {
-  int alloc = ControlFind(19, 31);
+  int alloc = ControlFind(AllocPage, AllocMapRef);
   if (alloc < 1) return;
   const TControl& c = UIPageData[alloc];
   if (c.n_Pos < 0 || c.n_Pos >= 108) return;

@@ -8,14 +8,9 @@
 #include "engine/song.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 namespace {
-
-constexpr int PreviewPage = 6;
-constexpr int PatternPage = 14;
-constexpr int NoteGridRef = 120;
-constexpr int NoteDisplayRef = 30;
-constexpr int NoteDisplayOffset = 18;  // the note display follows the grid by this many controls
 
 constexpr int RefPlayVoice = 1;
 constexpr int RefPlayVoiceTuned = 2;
@@ -33,9 +28,9 @@ float TunedRate(const TControl& c, int x) {
 }
 
 int NoteDisplay(int grid) {
-  int d = grid + NoteDisplayOffset;
-  if (d < UIControlCount && UIPageData[d].PageRef == PatternPage && UIPageData[d].Ref == NoteDisplayRef) return d;
-  return ControlFind(PatternPage, NoteDisplayRef);
+  int d = grid + PatternNoteDisplayOffset;
+  if (d < UIControlCount && UIPageData[d].PageRef == PatternPage && UIPageData[d].Ref == PatternNoteDisplayRef) return d;
+  return ControlFind(PatternPage, PatternNoteDisplayRef);
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ int PEventsPlayNote(int page, int note) {
     SamplePlayNote(page, note, SampleVolume, 0);
     return 0;
   }
-  int grid = ControlFind(PatternPage, NoteGridRef);
+  int grid = ControlFind(PatternPage, PatternNoteGridRef);
   if (grid < 0) return 0;
   TControl& g = UIPageData[grid];
   const int steps = std::clamp(g.n_Min * g.n_Max, 1, static_cast<int>(SONG_PATTERN_STEPS));

@@ -6,6 +6,7 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/layout.h"
+#include "screen/page_ids.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ constexpr ScreenSize ScreenSizes[8] = {{0, 0},     {800, 600},  {1024, 720}, {11
                                        {1280, 800}, {1280, 1024}, {1440, 900}, {1680, 1050}};
 
 bool ValidRes(int res) { return res >= 1 && res <= 7; }
-
-constexpr int ScreenPage = 3;
-constexpr int ColourPage = 2;
 
 }  // namespace
 
@@ -33,7 +31,7 @@ int UIResetScreen(int res) {
   // rather than leave the screen page with no size selected.
   if (!ValidRes(res)) return 0;
   UIScreenRes = res;
-  int first = ControlFind(ScreenPage, 1);
+  int first = ControlFind(ScreenPage, ScreenFirstSizeRef);
   if (first < 0) return 0;
   for (int k = 0; k < 7 && first + k < UIControlCount; k++) UIPageData[first + k].Selected = 0;
   if (first + res - 1 < UIControlCount) UIPageData[first + res - 1].Selected = 1;
@@ -55,7 +53,7 @@ int PEventsScreen(int control) {
 int PEventsColor(int control) {
   if (control < 0 || control >= UIControlCount) return 0;
   const TControl& c = UIPageData[control];
-  int faders = ControlFind(ColourPage, 20);
+  int faders = ControlFind(ColourPage, ColourRedFaderRef);
   if (faders < 0 || faders + 2 >= UIControlCount) return 0;
   TControl& red = UIPageData[faders];
   TControl& green = UIPageData[faders + 1];
@@ -75,7 +73,7 @@ int PEventsColor(int control) {
     b = blue.n_Pos;
     UISetWindowColor(r, g, b);
   }
-  int preview = ControlFind(ColourPage, 30);
+  int preview = ControlFind(ColourPage, ColourPreviewRef);
   if (preview >= 0) {
     UIPageData[preview].RCol = r;
     UIPageData[preview].GCol = g;

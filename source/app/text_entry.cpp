@@ -8,19 +8,11 @@
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 #include "screen/layout.h"
 #include "screen/ui_draw.h"
 
 namespace {
-
-constexpr int KeyboardPage = 18;
-constexpr int EditLineRef = 0;
-
-constexpr int KeyBackspace = 8;
-constexpr int KeyEnter = 13;
-constexpr int KeyEscape = 27;
-constexpr int KeySpace = 32;
-constexpr int KeyMinus = 189;
 
 // The edit line is the prompt ">", the text and the cursor "_".
 void Insert(char ch) {
@@ -67,7 +59,7 @@ int PEventsInput(int control, int key) {
     UIInputActive++;
   }
 
-  if (key >= 48 && key <= 90) {
+  if (key >= Key0 && key <= KeyZ) {
     Insert(static_cast<char>(key));
   } else if (key == KeySpace) {
     Insert(' ');
@@ -85,9 +77,9 @@ int PEventsInput(int control, int key) {
     return 0;
   }
 
-  int line = ControlFind(KeyboardPage, EditLineRef);
+  int line = ControlFind(OnScreenKeyboardPage, KeyboardEditLineRef);
   if (line >= 0) UIPageData[line].Text = UIInputText;
-  UIDrawPageTrue(KeyboardPage);
+  UIDrawPageTrue(OnScreenKeyboardPage);
   Flip(-1);
   return 0;
 }

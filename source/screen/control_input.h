@@ -7,13 +7,6 @@
 
 #include <string>
 
-// Key codes the focused control understands.
-constexpr int ControlKeyEnter = 13;
-constexpr int ControlKeyLeft = 37;
-constexpr int ControlKeyUp = 38;
-constexpr int ControlKeyRight = 39;
-constexpr int ControlKeyDown = 40;
-
 // ---- text-entry state -------------------------------------------------------------------------------
 // Written here when a text field is pressed, run by the application's text entry afterwards.
 extern int UIInputActive;            // 0 off; 1 opened; 2 overlay drawn; 3 typing; 4 text handed back
@@ -23,7 +16,7 @@ extern int UIInputCallPage;          // control page of the field that opened it
 extern int UIInputCallControl;       // index in UIPageData of that field
 
 // A press or drag at window pixel (x, y) on UICurrentControl (key = -1), or a key (x = y = -1,
-// key = 13 or 37..40) for the focused control of the sub-page on screen. Every press also lets a
+// key = KeyEnter or an arrow) for the focused control of the sub-page on screen. Every press also lets a
 // fader, bar fader, file list or pattern grid take the focus. Values are kept inside the control's range
 // and every index inside the array it addresses, also for drags far outside the control.
 // Returns 1 when the caller must dispatch the control, 0 when nothing is to be dispatched.

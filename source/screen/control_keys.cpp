@@ -9,9 +9,11 @@
 
 #include "engine/sample.h"
 #include "engine/song.h"
+#include "platform.h"
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 namespace {
 
@@ -54,22 +56,22 @@ int Step(TControl& c, int delta) {
 
 int VerticalFader(TControl& c, int key) {
   switch (key) {
-    case ControlKeyUp: return Step(c, 1);
-    case ControlKeyDown: return Step(c, -1);
-    case ControlKeyLeft:
-    case ControlKeyRight:
-    case ControlKeyEnter: return 1;
+    case KeyArrowUp: return Step(c, 1);
+    case KeyArrowDown: return Step(c, -1);
+    case KeyArrowLeft:
+    case KeyArrowRight:
+    case KeyEnter: return 1;
     default: return 0;
   }
 }
 
 int HorizontalFader(TControl& c, int key) {
   switch (key) {
-    case ControlKeyRight: return Step(c, 1);
-    case ControlKeyLeft: return Step(c, -1);
-    case ControlKeyUp:
-    case ControlKeyDown:
-    case ControlKeyEnter: return 1;
+    case KeyArrowRight: return Step(c, 1);
+    case KeyArrowLeft: return Step(c, -1);
+    case KeyArrowUp:
+    case KeyArrowDown:
+    case KeyEnter: return 1;
     default: return 0;
   }
 }
@@ -78,11 +80,11 @@ int BarFader(int f, int* slot, int key) {
   TControl& c = UIPageData[f];
   int next = -1;
   switch (key) {
-    case ControlKeyUp: return Step(c, 1);
-    case ControlKeyDown: return Step(c, -1);
-    case ControlKeyEnter: return 1;
-    case ControlKeyLeft: next = f - 1; break;
-    case ControlKeyRight: next = f + 1; break;
+    case KeyArrowUp: return Step(c, 1);
+    case KeyArrowDown: return Step(c, -1);
+    case KeyEnter: return 1;
+    case KeyArrowLeft: next = f - 1; break;
+    case KeyArrowRight: next = f + 1; break;
     default: return 0;
   }
   if (OnScreen(next) && UIPageData[next].Control == GuiBarFader) {
@@ -98,12 +100,12 @@ int PatternGrid(TControl& c, int key) {
   int step = c.thumbX;
   int track = c.thumbY;
   switch (key) {
-    case ControlKeyUp: track = (track <= 0 || track > SONG_TRACKS - 1) ? SONG_TRACKS - 1 : track - 1; break;
-    case ControlKeyDown: track = (track >= SONG_TRACKS - 1 || track < 0) ? 0 : track + 1; break;
-    case ControlKeyLeft: step = (step <= 0 || step > steps - 1) ? steps - 1 : step - 1; break;
-    case ControlKeyRight: step = (step >= steps - 1 || step < 0) ? 0 : step + 1; break;
-    case ControlKeyEnter: {
-      int note = ControlFind(UICurrentControlPage, 124);  // the "Note" button
+    case KeyArrowUp: track = (track <= 0 || track > SONG_TRACKS - 1) ? SONG_TRACKS - 1 : track - 1; break;
+    case KeyArrowDown: track = (track >= SONG_TRACKS - 1 || track < 0) ? 0 : track + 1; break;
+    case KeyArrowLeft: step = (step <= 0 || step > steps - 1) ? steps - 1 : step - 1; break;
+    case KeyArrowRight: step = (step >= steps - 1 || step < 0) ? 0 : step + 1; break;
+    case KeyEnter: {
+      int note = ControlFind(UICurrentControlPage, PatternNoteButtonRef);
       if (note >= 0) {
         UICurrentControl = note;
         UIControlTrigger = 1;
@@ -118,7 +120,7 @@ int PatternGrid(TControl& c, int key) {
   c.thumbX = step;
   c.thumbY = track;
   int shown = c.n_Pos;
-  int display = ControlFind(UICurrentControlPage, 30);  // the piano display of the note under the cursor
+  int display = ControlFind(UICurrentControlPage, PatternNoteDisplayRef);
   if (display >= 0 && shown >= 0 && shown < SONG_PATTERNS) {
     UIPageData[display].n_Pos = SongNote[shown][track][step];
   }
@@ -136,30 +138,30 @@ int FileList(const TControl& c, int key) {
   int last = std::min<int>(c.n_Max, UIFileCount);  // number of entries
   int old = UICurrentFile;
   switch (key) {
-    case ControlKeyDown:
+    case KeyArrowDown:
       if (UICurrentFile + 1 < last) UICurrentFile++;
       if (UICurrentFile >= UIFileEnd) UIFileStart += UIFileCol;
       return SelectFile();
-    case ControlKeyUp:
+    case KeyArrowUp:
       if (UICurrentFile >= 1) {
         UICurrentFile--;
         if (UICurrentFile < UIFileStart) UIFileStart -= UIFileCol;
       }
       return SelectFile();
-    case ControlKeyRight:
+    case KeyArrowRight:
       // Column moves need the geometry of a drawn list.
       if (UIFileCol >= 1 && UICurrentFile < last) {
         UICurrentFile = std::min(UICurrentFile + UIFileCol, UIFileEnd - 1);
         if (UICurrentFile + UIFileCol >= UIFileEnd && old < UIFileEnd - UIFileCol - 1) UIFileStart += UIFileCol;
       }
       return SelectFile();
-    case ControlKeyLeft:
+    case KeyArrowLeft:
       if (UIFileCol >= 1 && UICurrentFile - UIFileCol >= 0) {
         UICurrentFile -= UIFileCol;
         if (UICurrentFile < UIFileStart) UIFileStart -= UIFileCol;
       }
       return SelectFile();
-    case ControlKeyEnter: {
+    case KeyEnter: {
       int companion = c.thumbX;  // the open or folder button after the list
       if (OnScreen(companion)) {
         UICurrentControl = companion;

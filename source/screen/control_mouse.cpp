@@ -15,6 +15,7 @@
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 int UIInputActive = 0;
 std::string UIInputText = ">_";
@@ -233,8 +234,8 @@ int SequenceLanes(const TControl& c, int lx, int ly) {
       SongSequenceMuteVoice = Clamp(Trunc(static_cast<float>(y2) / trackHeight), 0, SONG_TRACKS - 1);
     }
   } else if (y2 < 0 && lx > c.Width - 30) {
-    int a = ControlFind(UICurrentControlPage, 22);  // the pattern chooser
-    int b = ControlFind(UICurrentControlPage, 30);  // the step chooser
+    int a = ControlFind(UICurrentControlPage, SequencePatternRef);
+    int b = ControlFind(UICurrentControlPage, SequenceStepRef);
     if (a < 0 || b < 0) return 1;
     int pattern = UIPageData[a].n_Pos;
     int step = UIPageData[b].n_Pos;

@@ -5,11 +5,8 @@
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
-namespace {
-constexpr int HarmonicPage = 12;
-constexpr int SegmentViewRef = 130;
-}  // namespace
 
 int UIChangeHarmonics() {
   int v = SampleCurrentVoice;
@@ -19,7 +16,7 @@ int UIChangeHarmonics() {
     int i = ControlFind(HarmonicPage, h);
     if (i >= 0) UIPageData[i].n_Pos = SampleHarmonics[v][s][h];
   }
-  int view = ControlFind(HarmonicPage, SegmentViewRef);
+  int view = ControlFind(HarmonicPage, HarmonicSegmentViewRef);
   if (view >= 0) UIPageData[view].n_Pos = s;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "screen/function_views.h"
 #include "screen/graphics.h"
 #include "screen/layout.h"
+#include "screen/page_ids.h"
 #include "screen/piano_views.h"
 #include "screen/range_views.h"
 #include "screen/segment_3d_views.h"
@@ -34,7 +35,7 @@ int UIDrawPage(int page) {
   UICurrentControlPage = -1;
   if (!ValidControlPage(page) || UIPageStart[page] < 0 || UIPageEnd[page] < 0) return 0;
   // The harmonic faders always show the stored levels of the current voice and segment.
-  if (page == 12) UIChangeHarmonics();
+  if (page == HarmonicPage) UIChangeHarmonics();
   UICurrentControlPage = page;
   UICol.SetFG();
   UIDrawPageTrue(page);
