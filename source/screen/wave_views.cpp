@@ -8,10 +8,10 @@
 #include "engine/voice_tools.h"
 #include "screen/data.h"
 #include "screen/graphics.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int LoopPage = 34;
 constexpr int SegmentValues = 128;
 
 // Modes of the segment view beyond the plain segment numbers 0..249.
@@ -206,7 +206,7 @@ int UIDrawWaveTrue(TControl& c, int from, int to) {
   const float step = static_cast<float>(static_cast<long long>(to) - from) / static_cast<float>(columns);
   const float loopFrom = static_cast<float>(static_cast<long long>(c.n_Min) + c.thumbX);
   const float loopTo = static_cast<float>(static_cast<long long>(c.n_Max) - c.thumbY);
-  const bool markZeros = UICurrentControlPage == LoopPage;
+  const bool markZeros = UICurrentControlPage == VoiceLoopPage;
 
   // The columns first, then the bars under the wave in one run and the wave over them in another:
   // a bar only covers its own column, so the picture is the one a column-by-column walk gives.
