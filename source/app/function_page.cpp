@@ -8,10 +8,10 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/graphics.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int FunctionPage = 31;
 constexpr int Points = SONG_FUNCTION_POINTS;
 constexpr int UserCurves = 16;
 constexpr int RotateFar = 10;

@@ -9,11 +9,10 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/graphics.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int FaderPage = 12;
-constexpr int EnvelopePage = 32;
 
 enum : int {
   RefEnvelopeEditor = 2,
@@ -45,7 +44,7 @@ void Radio(int page, int firstRef, int count, int chosen) {
   for (int k = 0; k < count; k++) Select(first + k, k == chosen ? 1 : 0);
 }
 
-int OtherPage(int page) { return page == FaderPage ? EnvelopePage : FaderPage; }
+int OtherPage(int page) { return page == HarmonicPage ? EnvelopePage : HarmonicPage; }
 
 bool ValidVoice() { return SampleCurrentVoice >= 0 && SampleCurrentVoice < SampleVoices; }
 bool ValidSegment() { return UICurrentSegment >= 0 && UICurrentSegment < SampleSegments; }
@@ -66,7 +65,7 @@ void ComputeAll() {
 // "Off" and "On" of automatic recomputation, on both pages.
 void SetAutoCompute(int on) {
   UIAutoCompute = on;
-  for (int page : {FaderPage, EnvelopePage}) {
+  for (int page : {HarmonicPage, EnvelopePage}) {
     int off = ControlFind(page, RefAutoOff);
     if (off < 0) continue;
     Select(off, on ? 0 : 1);
@@ -79,7 +78,7 @@ void SetAutoCompute(int on) {
 bool SharedControl(int page, int ref) {
   switch (ref) {
     case RefCompute:
-      if (page == FaderPage) {
+      if (page == HarmonicPage) {
         ComputeSegment();
       } else {
         ComputeAll();
@@ -117,7 +116,7 @@ int UISwitchSource(int source, int sourceVoice) {
   if (voiceSource && (sourceVoice < 0 || sourceVoice >= SampleVoices)) return 0;
   SampleSource = source;
   if (voiceSource) SampleSourceVoice = sourceVoice;
-  for (int page : {FaderPage, EnvelopePage}) {
+  for (int page : {HarmonicPage, EnvelopePage}) {
     Radio(page, RefFirstSource, Sources, source);
     Radio(page, RefFirstSourceVoice, SampleVoices, voiceSource ? sourceVoice : -1);
   }
@@ -128,7 +127,7 @@ int PEventsHarmFaders(int control) {
   if (!ValidIndex(control)) return 0;
   TControl& c = UIPageData[control];
   const int ref = c.Ref;
-  if (!SharedControl(FaderPage, ref) && ValidVoice() && ValidSegment()) {
+  if (!SharedControl(HarmonicPage, ref) && ValidVoice() && ValidSegment()) {
     const int v = SampleCurrentVoice;
     const int s = UICurrentSegment;
     if (ref >= 1 && ref <= SampleHarmonicCount) {
@@ -139,7 +138,7 @@ int PEventsHarmFaders(int control) {
     } else if (ref == RefZeroAll) {
       SampleHarmonicSegmentClear(v, s);
       for (int h = 1; h <= SampleHarmonicCount; h++) {
-        int f = ControlFind(FaderPage, h);
+        int f = ControlFind(HarmonicPage, h);
         if (f >= 0) UIPageData[f].n_Pos = 0;
       }
     }
