@@ -12,13 +12,13 @@
 #include "engine/voice_tools.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 int SegmentClipboardFull = 0;
 int SegmentWorkspaceFull = 0;
 
 namespace {
 
-constexpr int ToolsPage = 20;
 constexpr int RangeViewRef = 5;
 constexpr int MergeRangeRef = 13;
 
@@ -130,8 +130,8 @@ void ShowOnMeter(int control) {
 }  // namespace
 
 int SegmentPagesSetup() {
-  SetToolsRunEnd(ToolsPage, true, -1);
-  SetToolsRunEnd(ToolsPage, false, -1);
+  SetToolsRunEnd(SegmentToolsPage, true, -1);
+  SetToolsRunEnd(SegmentToolsPage, false, -1);
   return 0;
 }
 

@@ -3,10 +3,7 @@
 // mixer is shown and stops, completely, as soon as any other page is.
 #pragma once
 
-constexpr int PatternPage = 14;
-constexpr int SequencePage = 15;
-constexpr int SongPage = 16;
-constexpr int MixerPage = 27;
+#include "screen/page_ids.h"
 
 // Page handlers: `control` is the operated control's index in UIPageData. Each returns 0 and redraws.
 int PEventsSongPattern(int control);
