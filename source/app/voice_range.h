@@ -4,8 +4,7 @@
 // control of a page holds the same selection; the helpers below keep them in step.
 #pragma once
 
-constexpr int VoiceToolsPage = 28;
-constexpr int VoiceLoopPage = 34;
+#include "screen/page_ids.h"
 
 // Sets n_Min (start > -2) and n_Max (end > -2) on every range control of `page`. Returns 0.
 int PEventsSetStartEnd(int page, int start, int end);
