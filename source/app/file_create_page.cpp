@@ -5,10 +5,9 @@
 #include "engine/slot_copy.h"
 #include "engine/voice_tools.h"
 #include "screen/controls.h"
+#include "screen/page_ids.h"
 
 namespace {
-
-constexpr int DisplayMainPage = 3;
 
 // New voice length in frames for the button with this Ref, 0 for any other control.
 int CreateLength(int ref) {

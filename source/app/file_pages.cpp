@@ -14,16 +14,11 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/file_browser.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int OpenPage = 5;
-constexpr int SavePage = 35;
-constexpr int DisplayMainPage = 3;
-
 // Refs shared by both pages.
-constexpr int ListRef = 21;
-constexpr int FolderLineRef = 31;
 constexpr int FileLabelRef = 40;
 constexpr int SetRef = 30;
 constexpr int ParentRef = 32;
@@ -58,7 +53,7 @@ void SetText(int page, int ref, const std::string& text) {
 
 // The folder the page's list shows.
 std::string ListFolder(int page) {
-  TControl* list = Find(page, ListRef);
+  TControl* list = Find(page, FolderListRef);
   if (list) return UIFolderOf(*list);
   return page == SavePage ? UICurrentSaveDir : UICurrentDir;
 }
@@ -74,8 +69,8 @@ void ShowFolder(int page, const std::string& folder) {
   UIFileCol = -1;
   UIFileStart = 0;
   UIFileEnd = -1;
-  SetText(page, ListRef, folder);
-  SetText(page, FolderLineRef, "Current Folder:" + folder);
+  SetText(page, FolderListRef, folder);
+  SetText(page, FolderLabelRef, "Current Folder:" + folder);
 }
 
 // The folder above `folder`: "/a/b" -> "/a", "/a" -> "/"; "" when there is none (no "/" at all).
@@ -168,7 +163,7 @@ int PEventsFileLoad(int control) {
     case 4: return OpenRaw(Load16, 1);             // "16bit Rev"
     case 5: return OpenRaw(Load8, 0);              // "8bit"
     case 2: return OpenRaw(Load8Rev, 0);           // "8bit Wav Rev"
-    case ListRef: ShowFileLabel(); break;
+    case FolderListRef: ShowFileLabel(); break;
     case 22: Preview(); break;
     case SetRef:
       if (ChooseFolder(UICurrentDir, UICurrentDir)) {
@@ -310,7 +305,7 @@ int PEventsFileSave(int control) {
     case SaveAsRef:
     case SaveAsRef + 1:
     case SaveAsRef + 2: SelectSaveAs(c.Ref); break;
-    case ListRef: SaveListClick(); break;
+    case FolderListRef: SaveListClick(); break;
     case SetRef: {
       std::string folder = UICurrentSaveDir;
       if (ChooseFolder(folder, UICurrentDir)) {

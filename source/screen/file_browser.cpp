@@ -9,11 +9,11 @@
 #include "screen/color.h"
 #include "screen/data.h"
 #include "screen/graphics.h"
+#include "screen/page_ids.h"
 #include "screen/ui_draw.h"
 
 namespace {
 
-constexpr int SavePage = 35;
 constexpr int RowStep = 14;
 constexpr int ColumnStep = 260;
 constexpr int ColumnWidth = 254;

@@ -3,6 +3,19 @@
 // reaches by position. The table stays the authority; a number changed there changes here too.
 #pragma once
 
+// ---- main pages (0..9, the columns of the first menu row) -----------------------------------------------
+enum : int {
+  HomeMainPage = 0,     // F1
+  FileMainPage = 1,     // F2
+  FadersMainPage = 2,   // F3
+  DisplayMainPage = 3,  // F4
+  SegmentMainPage = 4,  // F5
+  VoiceMainPage = 5,    // F6
+  SongMainPage = 7,     // F8; F7 has no page
+  PreviewMainPage = 8,  // P
+  HelpMainPage = 9,     // Q
+};
+
 // ---- control pages, in table order -------------------------------------------------------------------
 enum : int {
   HomeIndexPage = 1,
