@@ -1,5 +1,5 @@
 // Oblique stack of segments. A full stack is 128 rows of 127 lines; the filled style adds a curtain
-// under each of them. Everything that depends only on the control's geometry (the x of each point,
+// (one filled quad) under each of them. Everything that depends only on the control's geometry (the x of each point,
 // the rise of each point along a row) is worked out once per draw, not per sample.
 #include "screen/segment_3d_views.h"
 
@@ -36,19 +36,16 @@ struct Geometry {
   }
 };
 
-// The curtain under one line of a row: eight copies of the line, 3 pixels thick, 2 to 23 pixels lower.
-// Together they cover the band from CurtainTop to CurtainBottom pixels below the line.
-void CurtainBegin() {
-  SetColor(0, 0, 0);
-  SetLineWidth(3.0f);
+// The curtain under one line of a row: one filled quad over the band from CurtainTop to CurtainBottom
+// pixels below the line, the band that eight copies of the line, 3 pixels thick and 2 to 23 pixels
+// lower, would cover. A line runs through pixel centres and a filled shape is given by pixel edges,
+// hence the half pixel.
+void CurtainBegin() { SetColor(0, 0, 0); }
+void Curtain(float x1, float y1, float x2, float y2, int) {
+  const float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
+  DrawQuad(ax, ay + CurtainTop, bx, by + CurtainTop, bx, by + CurtainBottom, ax, ay + CurtainBottom);
 }
-void Curtain(float x1, float y1, float x2, float y2, int lastPixel) {
-  for (int k = 0; k < 8; k++) {
-    const float down = static_cast<float>(2 + 3 * k);
-    DrawLine(x1, y1 + down, x2, y2 + down, lastPixel);
-  }
-}
-void CurtainEnd() { SetLineWidth(1.0f); }
+void CurtainEnd() {}
 
 bool CurrentVoiceHeld() {
   const int v = SampleCurrentVoice;

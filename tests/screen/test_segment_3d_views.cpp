@@ -139,8 +139,8 @@ TEST_F(Segment3d, ShortVoiceDrawsItsOwnRowsAndEveryCurtain) {
   UIDrawControl(c);
   EXPECT_EQ(CurveLines().size(), 48u * 127u);
   int curtain = 0;
-  for (const DrawCall& d : Lines()) curtain += Black(d) ? 1 : 0;
-  EXPECT_EQ(curtain, 128 * 127 * 8);
+  for (const DrawCall& d : headless::DrawCalls()) curtain += d.kind == DrawCall::Quad && Black(d) ? 1 : 0;
+  EXPECT_EQ(curtain, 128 * 127);
 }
 
 // A voice ending inside a segment: the lines to points past its end are left out.
@@ -189,39 +189,39 @@ TEST_F(Segment3d, RangeViewDimsSegmentsOutsideTheRun) {
 }
 
 // Under each line of a row the filled style's curtain covers the band from 0.5 to 24.5 pixels below
-// it, without a gap, before the row's own curve is drawn over it.
+// it (in the pixel-centre terms of lines; half a pixel lower in the pixel-edge terms of filled shapes),
+// before the row's own curve is drawn over it.
 TEST_F(Segment3d, CurtainCoversTheBandBelowEachLine) {
   MakeVoice(16384);
+  AudioPtr[0][127 * 128 + 120] = 9000;  // a slope in the back row
   UIDisplayType = 2;
   TControl c = View(GuiWave3d);
   UIDrawControl(c);
   const auto& calls = headless::DrawCalls();
-  // The first row's first line and the black primitives drawn for it before it.
+  std::vector<DrawCall> quads;
   size_t firstCurve = 0;
-  for (size_t i = 0; i < calls.size(); i++)
-    if (calls[i].kind == DrawCall::Line && calls[i].g == 95 && calls[i].lineWidth == 1 && i >= 4) {
-      firstCurve = i;
-      break;
-    }
-  ASSERT_GT(firstCurve, 0u);
+  for (size_t i = 4; i < calls.size() && firstCurve == 0; i++) {
+    if (calls[i].kind == DrawCall::Quad) quads.push_back(calls[i]);
+    if (calls[i].kind == DrawCall::Line && !Black(calls[i])) firstCurve = i;
+  }
+  ASSERT_EQ(quads.size(), 127u);  // the back row's curtain, all of it before the row's curve
   const DrawCall& line = calls[firstCurve];
-  std::vector<std::pair<float, float>> bands;  // vertical extent below the line at its start
-  for (size_t i = 4; i < firstCurve; i++) {
-    const DrawCall& d = calls[i];
-    if (!Black(d) || d.kind != DrawCall::Line) continue;
-    if (d.x != line.x || d.x2 != line.x2) continue;  // the curtain of another line of the row
-    const float down = d.y - line.y;
-    bands.emplace_back(down - d.lineWidth / 2, down + d.lineWidth / 2);
+  int i = 0;
+  for (; i < 127 && calls[firstCurve + i].kind == DrawCall::Line; i++) {
+    const DrawCall& l = calls[firstCurve + i];
+    const DrawCall& q = quads[i];
+    EXPECT_TRUE(Black(q));
+    EXPECT_FLOAT_EQ(q.x, l.x + 0.5f);
+    EXPECT_FLOAT_EQ(q.x2, l.x2 + 0.5f);
+    EXPECT_FLOAT_EQ(q.x3, l.x2 + 0.5f);
+    EXPECT_FLOAT_EQ(q.x4, l.x + 0.5f);
+    EXPECT_FLOAT_EQ(q.y - (l.y + 0.5f), CurtainTop) << i;
+    EXPECT_FLOAT_EQ(q.y2 - (l.y2 + 0.5f), CurtainTop) << i;
+    EXPECT_FLOAT_EQ(q.y3 - (l.y2 + 0.5f), CurtainBottom) << i;
+    EXPECT_FLOAT_EQ(q.y4 - (l.y + 0.5f), CurtainBottom) << i;
   }
-  ASSERT_FALSE(bands.empty());
-  std::sort(bands.begin(), bands.end());
-  EXPECT_FLOAT_EQ(bands.front().first, CurtainTop);
-  float reach = bands.front().second;
-  for (const auto& b : bands) {
-    EXPECT_LE(b.first, reach);  // no gap
-    reach = std::max(reach, b.second);
-  }
-  EXPECT_FLOAT_EQ(reach, CurtainBottom);
+  EXPECT_EQ(i, 127);
+  EXPECT_FLOAT_EQ(line.x, 267);
   EXPECT_FLOAT_EQ(GetLineWidth(), 1.0f);
   EXPECT_FLOAT_EQ(GetAlpha(), 1.0f);
 }
