@@ -8,10 +8,11 @@
 #include "engine/sample.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int Wave3dPages[] = {25, 30};
+constexpr int Wave3dPages[] = {Wave3dFirstPage, Wave3dSecondPage};
 constexpr int SpacingRef = 11;
 constexpr int ZoomRef = 12;
 

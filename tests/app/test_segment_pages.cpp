@@ -9,16 +9,16 @@
 #include "engine/envelope.h"
 #include "engine/voice_tools.h"
 #include "program_run.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int MergePage = 13;
-constexpr int ToolsPage = 20;
-constexpr int VolumePage = 22;
-constexpr int DuplicatePage = 23;
-constexpr int ReversePage = 24;
-constexpr int RepairPage = 26;
-constexpr int DrawPage = 29;
+constexpr int ToolsPage = SegmentToolsPage;
+constexpr int VolumePage = SegmentVolumePage;
+constexpr int DuplicatePage = SegmentDuplicatePage;
+constexpr int ReversePage = SegmentReversePage;
+constexpr int RepairPage = SegmentRepairPage;
+constexpr int DrawPage = SegmentDrawPage;
 
 class SegmentPages : public ProgramRun {
  protected:
@@ -89,7 +89,7 @@ TEST_F(SegmentPages, ComputeWithoutAChosenRunChangesNothing) {
   const std::vector<int16_t> before = Voice();
   UICurrentSegment = 20;
   for (const RunCase& rc : cases) {
-    for (int page : {MergePage, DuplicatePage, ReversePage}) {
+    for (int page : {int{MergePage}, DuplicatePage, ReversePage}) {
       Control(page, 5).n_Min = rc.start;
       Control(page, 5).n_Max = rc.end;
       Operate(page, 6);

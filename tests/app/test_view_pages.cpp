@@ -8,17 +8,15 @@
 #include "app/view_pages.h"
 #include "engine/sequencer_playback.h"
 #include "program_run.h"
+#include "screen/page_ids.h"
 
 namespace {
 
-constexpr int WavePage = 4;
-constexpr int Segment2dPage = 7;
-constexpr int Segment3dPage = 8;
-constexpr int LowSegmentsPage = 9;
-constexpr int HighSegmentsPage = 10;
-constexpr int AllocPage = 19;
-constexpr int Wave3dPage = 25;
-constexpr int Circle3dPage = 30;
+constexpr int WavePage = Wave2dPage;
+constexpr int LowSegmentsPage = SegmentsLowPage;
+constexpr int HighSegmentsPage = SegmentsHighPage;
+constexpr int Wave3dPage = Wave3dFirstPage;
+constexpr int Circle3dPage = Wave3dSecondPage;
 
 class ViewPages : public ProgramRun {
  protected:
