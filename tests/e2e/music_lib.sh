@@ -1,0 +1,97 @@
+# The setting of the song-page tests: the program at 1024 x 720 (view_lib.sh) with SDL's disk audio
+# driver recording its sound, a tone voice to play, and waits on what was recorded. Sourced with the
+# path of the corvane binary as $1.
+source "$(dirname "${BASH_SOURCE[0]}")/view_lib.sh" "$1"
+MUSIC_PROBE="$(dirname "${BASH_SOURCE[0]}")/music_probe.py"
+AUDIO="$WORK/audio.raw"
+export E2E_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
+
+# Frames recorded so far (0 before the first sound opens the device).
+recorded() {
+  if [ -f "$AUDIO" ]; then echo $(($(stat -c %s "$AUDIO") / 4)); else echo 0; fi
+}
+# Runs the probe command "$@" until it stops answering "not yet" (status 2); fails with $FAILMSG on 1.
+probe_until() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) rc out
+  while ((SECONDS < deadline)); do
+    rc=0
+    out=$(python3 "$MUSIC_PROBE" "$@") || rc=$?
+    if [ $rc -ne 2 ]; then
+      [ -n "$out" ] && echo "$out"
+      return $rc
+    fi
+  done
+  fail "the recording did not come to answer: $*"
+}
+# The first $2 notes recorded after frame $1, "START PEAKLEFT PEAKRIGHT" each.
+notes_after() { probe_until bursts "$AUDIO" "$1" "$2"; }
+# Marks where a playback starts: the frame recorded now ($MARK) and the clock, against which the
+# driver's real pace is measured once the notes are in.
+mark_start() {
+  MARK=$(recorded)
+  MARK_TIME=$(date +%s.%N)
+}
+# Fails unless the first $1 notes after the mark follow at the step period of $2 BPM.
+expect_steady() {
+  local period pace
+  notes_after "$MARK" $(($1 + 8)) >/dev/null
+  pace=$(python3 -c "print(($(recorded) - $MARK) / ($(date +%s.%N) - $MARK_TIME))")
+  period=$(python3 -c "print(15000 / $2)")
+  probe_until steady "$AUDIO" "$MARK" "$1" "$period" "$pace" >&2 || fail "$1 notes after frame $MARK are not at $2 BPM"
+}
+# Fails unless the notes after the mark at $1 BPM are "STEPS/LEFT/RIGHT" ... (see music_probe.py),
+# peaks as multiples of one note of voice 1 at the start's gains ($BASE).
+BASE=15927
+expect_notes() {
+  local bpm=$1 pace period
+  shift
+  notes_after "$MARK" $(($# + 8)) >/dev/null
+  pace=$(python3 -c "print(($(recorded) - $MARK) / ($(date +%s.%N) - $MARK_TIME))")
+  period=$(python3 -c "print(15000 / $bpm)")
+  probe_until expect "$AUDIO" "$MARK" "$period" "$pace" "$BASE" "$@" >&2 || fail "the notes after frame $MARK are not: $*"
+}
+# Fails unless the first $2 seconds recorded after frame $1 are silent.
+expect_silence() { probe_until quiet "$AUDIO" "$1" "$2" >/dev/null || fail "${3:-sound after frame $1}"; }
+
+# Voice 1 (and each voice slot named in $@, default only 1): 128 segments, segment 0 a tone of
+# harmonic 1 at full level, the rest silent; voice 1 is current afterwards.
+make_tone_voices() {
+  local v current=1
+  for v in "${@:-1}"; do
+    if ((v != current)); then
+      click_and_wait $((W - 85 + 21 * (v - 1) + 10)) 38
+      current=$v
+    fi
+    press_key F2
+    click_grid 5 3 1 11 4 1
+    press_key F3
+    read -r x y w h < <(rect 50 1 1 32 17 12)
+    click_and_wait $((x + w / 2)) $((y + 2))
+  done
+  ((current == 1)) || click_and_wait $((W - 85 + 10)) 38
+}
+
+# Song-page controls (grid places of the interface table).
+PLAY="40 2 3 32 28 1"
+SECOND_TRANSPORT="40 5 3 32 28 1"  # "Stop" on the pattern page, the loop button on the others
+THIRD_TRANSPORT="40 8 3 32 28 1"   # "Stop" on the sequence and song pages
+
+# "X VALUE": where to press a horizontal fader at rect x y w h with range min..max to get about
+# $7, and the value that press gives.
+hfader_press() {
+  python3 - "$@" <<'PY'
+import sys
+x, y, w, h, lo, hi, want = (int(v) for v in sys.argv[1:])
+thumb = max(w // 20, 25)
+per = (w - thumb) / (hi - lo)
+lx = thumb // 2 + int((want - lo) * per + per / 2)
+print(x + lx, int((lx - thumb // 2) / per + lo))
+PY
+}
+# Centre of cell (step $1, track $2) of the pattern grid showing $3 steps.
+grid_cell() {
+  local gx gy gw gh
+  read -r gx gy gw gh < <(rect 40 10 29 32 7 18)
+  local cw=$(((gw - 9) / $3)) rh=$(((gh - 16) / 8))
+  echo "$((gx + $1 * cw + cw / 2 - 4)) $((gy + $2 * rh + rh / 2))"
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The sequencer's sound as SDL's disk audio driver recorded it (raw 16-bit stereo at 44100 Hz).
+
+  bursts RAW FROM N
+      The first N notes recorded after frame FROM, one "START PEAKLEFT PEAKRIGHT" line each; a note is
+      a loud stretch (above 1/1000 of full scale in either channel) whose gaps are shorter than 300
+      frames. Exit status 2 until N notes have been recorded and ended.
+  steady RAW FROM N PERIOD_MS FRAMES_PER_S
+      Exit status 0 when N notes in a row (among the first N + SPARE after FROM) follow each other at the step period: their
+      mean gap is within 4 % of PERIOD_MS and no gap is under 0.3 or over 1.7 periods (a lost,
+      doubled or piled-up step). FRAMES_PER_S is how fast the driver actually wrote (it paces its
+      writes with a sleep of whole milliseconds, so its file runs a few per cent off the clock).
+      2 until N notes are recorded, 1 when they are not steady.
+  expect RAW FROM PERIOD_MS FRAMES_PER_S BASE NOTE...
+      Exit status 0 when notes in a row (among the first ones after FROM, SPARE more than listed)
+      are as listed: each NOTE is "STEPS/LEFT/RIGHT", the
+      steps since the note before (ignored for the first) and its peak in each channel as a multiple
+      of BASE (within 15 %, or within 0.08 of BASE for 0). 2 until as many notes are recorded, 1
+      otherwise; prints what was found.
+  quiet RAW FROM SECONDS
+      Exit status 0 once SECONDS of sound have been recorded after FROM and all of them are silent;
+      1 when something sounds in them; 2 while fewer have been recorded.
+The disk driver writes one device buffer (512 frames) per wake-up, so a note starts on a buffer
+boundary and gaps are only as exact as that.
+"""
+import os
+import struct
+import sys
+
+LOUD = 33
+GAP = 300
+RATE = 44100
+# The driver's thread can oversleep on a busy machine and then starts the notes of several steps in
+# one buffer; the checks look for the notes they expect among this many more.
+SPARE = 8
+
+
+def frames(path, start):
+    if not os.path.exists(path):
+        return ()
+    with open(path, "rb") as f:
+        f.seek(start * 4)
+        data = f.read()
+    n = len(data) // 4
+    return struct.unpack("<%dh" % (n * 2), data[: n * 4])
+
+
+def bursts(path, start, n):
+    x = frames(path, start)
+    total = len(x) // 2
+    found = []
+    i = 0
+    while i < total and len(found) < n:
+        if abs(x[2 * i]) > LOUD or abs(x[2 * i + 1]) > LOUD:
+            a = b = i
+            pl = pr = 0
+            while i < total and i - b < GAP:
+                if abs(x[2 * i]) > LOUD or abs(x[2 * i + 1]) > LOUD:
+                    b = i
+                    pl = max(pl, abs(x[2 * i]))
+                    pr = max(pr, abs(x[2 * i + 1]))
+                i += 1
+            if i - b < GAP:  # still sounding at the end of what was recorded
+                return None
+            found.append((start + a, pl, pr))
+        else:
+            i += 1
+    return found if len(found) == n else None
+
+
+def main(argv):
+    cmd, path, start = argv[1], argv[2], int(argv[3])
+    if cmd == "bursts":
+        found = bursts(path, start, int(argv[4]))
+        if found is None:
+            return 2
+        for b in found:
+            print(*b)
+        return 0
+    if cmd == "steady":
+        n, period = int(argv[4]), float(argv[5]) * float(argv[6]) / 1000.0
+        found = bursts(path, start, n + SPARE)
+        if found is None:
+            return 2
+        for w in range(SPARE + 1):
+            run = found[w : w + n]
+            gaps = [b[0] - a[0] for a, b in zip(run, run[1:])]
+            mean = (run[-1][0] - run[0][0]) / (n - 1)
+            if abs(mean - period) <= 0.04 * period and all(0.3 * period < g < 1.7 * period for g in gaps):
+                print("step period %.0f frames, mean gap %.0f, gaps %s" % (period, mean, gaps))
+                return 0
+        print("step period %.0f frames, gaps %s" % (period, [b[0] - a[0] for a, b in zip(found, found[1:])]))
+        return 1
+    if cmd == "expect":
+        period = float(argv[4]) * float(argv[5]) / 1000.0
+        base = float(argv[6])
+        want = [tuple(float(v) for v in note.split("/")) for note in argv[7:]]
+        found = bursts(path, start, len(want) + SPARE)
+        if found is None:
+            return 2
+        got = []
+        for i, (frame, left, right) in enumerate(found):
+            steps = 0 if i == 0 else round((frame - found[i - 1][0]) / period)
+            got.append((steps, left / base, right / base))
+
+        def near(have, need):
+            return abs(have - need) <= (0.08 if need == 0 else 0.15 * need)
+
+        for w in range(SPARE + 1):
+            if all((k == 0 or g[0] == n[0]) and near(g[1], n[1]) and near(g[2], n[2])
+                   for k, (g, n) in enumerate(zip(got[w:], want))):
+                return 0
+        print("notes:", " ".join("%d/%.2f/%.2f" % g for g in got))
+        return 1
+    if cmd == "quiet":
+        need = int(float(argv[4]) * RATE)
+        x = frames(path, start)
+        if len(x) // 2 < need:
+            return 2
+        return 1 if any(abs(v) > LOUD for v in x[: 2 * need]) else 0
+    sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
