@@ -80,11 +80,14 @@ bool Clip(float& x0, float& y0, float& x1, float& y1, const Bounds& b) {
   return true;
 }
 
-void ClippedLine(float x0, float y0, float x1, float y1, const Bounds& b) {
+// A curve is a chain of lines each drawn from a point back to the one before, so a line's last pixel
+// is the previous line's first: only the first line of a curve, and a line cut at the edge, draw it.
+// (At 70 percent alpha a pixel drawn twice would also show as a darker dot at every joint.)
+void ClippedLine(float x0, float y0, float x1, float y1, int lastPixel, const Bounds& b) {
   if (b.Inside(x0, y0) && b.Inside(x1, y1)) {
-    DrawLine(x0, y0, x1, y1);
+    DrawLine(x0, y0, x1, y1, lastPixel);
   } else if (Clip(x0, y0, x1, y1, b)) {
-    DrawLine(x0, y0, x1, y1);
+    DrawLine(x0, y0, x1, y1, 1);
   }
 }
 
@@ -165,7 +168,7 @@ void Draw(const TControl& c, Form form) {
       const float x = static_cast<float>(Truncate(centreX + p * zoom));
       const float y = static_cast<float>(Truncate(centreY + q * zoom));
       // The voice's last sample is read but no line is drawn to it.
-      if (j >= 1 && m < length - 1) ClippedLine(x, y, prevX, prevY, bounds);
+      if (j >= 1 && m < length - 1) ClippedLine(x, y, prevX, prevY, j == 1 ? 1 : 0, bounds);
       prevX = x;
       prevY = y;
     }
