@@ -1,7 +1,9 @@
 // Full redraws through the SDL/OpenGL backend in a real window (run under Xvfb by `make bench`), at
-// 1680 x 1050 and at 1024 x 720. For each size the same run first measures a bare clear-and-flip of
-// that window; every other figure is printed as a ratio to it, since the GL driver and the X server
-// work outside this thread and only the wall clock sees all of a frame.
+// 1680 x 1050 and at 1024 x 720, each as a ratio to a bare clear-and-flip of the same window (what a
+// bare SDL/OpenGL program does per frame: clear the window, swap; no canvas), timed between the
+// frames in the same run, since the GL driver and the X server work outside this thread and only the
+// wall clock sees all of a frame.
+// - Cls + Flip: the program's empty frame, the canvas cleared and presented: its fixed cost;
 // - page/N: what a page switch costs the user: the bottom band, the title bar, the page, the present;
 // - synthetic: a frame shaped like the view pages: 8 waveform views of 1600 columns alternating bars
 //   and sloped lines, and 16,000 lines of a 3-D mesh.
@@ -124,7 +126,7 @@ bool FindEntry(int page, int& mainPage, int& sub) {
 // ---- figures kept for the table at the end ----------------------------------------------------------
 struct Figure {
   double ms = 0;      // median frame
-  double bareMs = 0;  // median bare clear-and-flip, measured between the frames
+  double bareMs = 0;  // median bare window clear-and-swap, measured between the frames
   double drawsPerFrame = 0;
 };
 std::map<std::pair<std::string, int>, Figure> g_figures;  // (row, size)
@@ -136,13 +138,14 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The program's empty frame.
 void BareFlip() {
   SetClsColor(0, 0, 0);
   Cls();
   Flip(-1);
 }
 
-// Times each frame of `state` with the wall clock, with a bare clear-and-flip timed between every two
+// Times each frame of `state` with the wall clock, with a bare window frame timed between every two
 // frames: the machine is shared, and only frames measured side by side make a ratio that holds still.
 // Medians, not means: a frame that lost its core to another process says nothing about the program.
 template <typename Frame>
@@ -153,7 +156,7 @@ void MeasureFrames(benchmark::State& state, int res, const std::string& row, Fra
   long draws = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    BareFlip();
+    gl_render::BareWindowFrame();
     const auto t1 = Clock::now();
     const long before = gl_render::DrawCalls();
     frame();
@@ -176,12 +179,14 @@ void MeasureFrames(benchmark::State& state, int res, const std::string& row, Fra
   g_figures[{row, res}] = f;
 }
 
-void BM_BareFlip(benchmark::State& state, int res) {
+// The program's own empty frame: the canvas cleared and presented. What it costs beyond the bare
+// window frame is the fixed cost of the canvas.
+void BM_CanvasFlip(benchmark::State& state, int res) {
   if (!OpenInterface(res)) {
     state.SkipWithError("no window: run under an X server (xvfb-run)");
     return;
   }
-  MeasureFrames(state, res, "bare flip", BareFlip);
+  MeasureFrames(state, res, "Cls + Flip", BareFlip);
 }
 
 // 8 waveform views of 1600 columns, each column a bar from the centre line and the wave's segment
@@ -263,8 +268,8 @@ void BM_Page8Filled(benchmark::State& state, int res) {
 
 void PrintTable() {
   if (g_figures.empty()) return;
-  std::printf("\nFull redraw: median frame as a ratio to the median bare clear-and-flip of the same window, timed\n"
-              "between the frames; draws = GL draw calls per frame\n");
+  std::printf("\nFull redraw: median frame as a ratio to the median bare clear-and-swap of the same window (no\n"
+              "canvas), timed between the frames; frame/bare ms; dr = GL draw calls per frame\n");
   std::printf("%-12s", "");
   for (const auto& size : kSizes) std::printf(" | %-32s", size.name);
   std::printf("\n");
@@ -309,6 +314,13 @@ int DumpFrames(const std::string& folder) {
       BareFlip();
       UISwitchPage(mainPage);
       write(std::string(size.name) + "_page" + std::to_string(page));
+      if (page == 8) {
+        UIDisplayType = 2;
+        BareFlip();
+        UISwitchPage(mainPage);
+        write(std::string(size.name) + "_page8fill");
+        UIDisplayType = 1;
+      }
     }
   }
   return 0;
@@ -321,7 +333,7 @@ int main(int argc, char** argv) {
   for (const auto& size : kSizes) {
     const std::string suffix = std::string("/") + size.name;
     const int res = size.res;
-    benchmark::RegisterBenchmark(("BM_BareFlip" + suffix).c_str(), BM_BareFlip, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    benchmark::RegisterBenchmark(("BM_CanvasFlip" + suffix).c_str(), BM_CanvasFlip, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
     benchmark::RegisterBenchmark(("BM_Synthetic" + suffix).c_str(), BM_Synthetic, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
     for (int page = 1; page <= 35; page++) {
       if (page == 17 || page == 18) continue;  // empty, and the text-entry keyboard, shown by no menu

@@ -41,6 +41,11 @@ long DrawCalls();
 // The canvas as RGB rows from the top, for checks that compare what was drawn pixel by pixel.
 bool ReadCanvas(std::vector<uint8_t>& rgb, int& width, int& height);
 void Clear(int r, int g, int b);
+// Clears the window's back buffer itself, leaving the canvas alone.
+void ClearWindow(int r, int g, int b);
+// The frame of a bare SDL/OpenGL program: the window cleared and swapped, no canvas. The benchmark's
+// baseline; defined with the window.
+void BareWindowFrame();
 // Copies the canvas to the window's back buffer (of the given drawable size).
 void Present(int drawableWidth, int drawableHeight);
 

@@ -130,6 +130,12 @@ void Flip(int) {
   UnusedTextures().clear();
 }
 
+void gl_render::BareWindowFrame() {
+  if (!Drawing()) return;
+  ClearWindow(0, 0, 0);
+  SDL_GL_SwapWindow(win.window);
+}
+
 namespace sdl_backend {
 void Represent() { Flip(); }
 }  // namespace sdl_backend
