@@ -11,27 +11,12 @@
 #include "engine/song.h"
 #include "platform.h"
 #include "screen/control_input.h"
+#include "screen/control_kinds.h"
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/page_ids.h"
 
 namespace {
-
-bool Focusable(int kind) {
-  switch (kind) {
-    case GuiVFader:
-    case GuiHFader:
-    case GuiFolder:
-    case GuiBarFader:
-    case GuiPattern:
-    case GuiTrueFader:
-    case GuiVFaderBlank:
-    case GuiHFaderBlank:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool OnScreen(int index) {
   return index >= 0 && index < UIControlCount && UICurrentControlPage >= 1 &&
@@ -54,7 +39,16 @@ int Step(TControl& c, int delta) {
   return 1;
 }
 
-int VerticalFader(TControl& c, int key) {
+int SelectFile() {
+  int count = std::min<int>(UIFileCount, static_cast<int>(UIFileName.size()));
+  if (UICurrentFile >= 0 && UICurrentFile < count) SampleFile = UICurrentDir + "/" + UIFileName[UICurrentFile];
+  return 1;
+}
+
+}  // namespace
+
+int StepVFader(int index, int* /*focusSlot*/, int key) {
+  TControl& c = UIPageData[index];
   switch (key) {
     case KeyArrowUp: return Step(c, 1);
     case KeyArrowDown: return Step(c, -1);
@@ -65,7 +59,8 @@ int VerticalFader(TControl& c, int key) {
   }
 }
 
-int HorizontalFader(TControl& c, int key) {
+int StepHFader(int index, int* /*focusSlot*/, int key) {
+  TControl& c = UIPageData[index];
   switch (key) {
     case KeyArrowRight: return Step(c, 1);
     case KeyArrowLeft: return Step(c, -1);
@@ -76,7 +71,7 @@ int HorizontalFader(TControl& c, int key) {
   }
 }
 
-int BarFader(int f, int* slot, int key) {
+int StepBarFader(int f, int* slot, int key) {
   TControl& c = UIPageData[f];
   int next = -1;
   switch (key) {
@@ -94,7 +89,8 @@ int BarFader(int f, int* slot, int key) {
   return 1;
 }
 
-int PatternGrid(TControl& c, int key) {
+int StepPatternGrid(int index, int* /*focusSlot*/, int key) {
+  TControl& c = UIPageData[index];
   // The step count may have shrunk under the cursor since it last moved.
   int steps = std::clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
   int step = c.thumbX;
@@ -128,13 +124,8 @@ int PatternGrid(TControl& c, int key) {
   return 1;
 }
 
-int SelectFile() {
-  int count = std::min<int>(UIFileCount, static_cast<int>(UIFileName.size()));
-  if (UICurrentFile >= 0 && UICurrentFile < count) SampleFile = UICurrentDir + "/" + UIFileName[UICurrentFile];
-  return 1;
-}
-
-int FileList(const TControl& c, int key) {
+int StepFileList(int index, int* /*focusSlot*/, int key) {
+  const TControl& c = UIPageData[index];
   int last = std::min<int>(c.n_Max, UIFileCount);  // number of entries
   int old = UICurrentFile;
   switch (key) {
@@ -174,31 +165,15 @@ int FileList(const TControl& c, int key) {
   }
 }
 
-}  // namespace
-
 int ControlKeyAction(int key) {
   if (UICurrentControl < 0 || UICurrentControl >= UIControlCount) return 0;
   int* slot = FocusSlot();
   if (slot == nullptr) return 0;
-  if (Focusable(UIPageData[UICurrentControl].Control) && OnScreen(UICurrentControl)) *slot = UICurrentControl;
+  const TControlKind* pressed = ControlKindOf(UIPageData[UICurrentControl].Control);
+  if (pressed != nullptr && pressed->focus && OnScreen(UICurrentControl)) *slot = UICurrentControl;
   int f = *slot;
   if (!OnScreen(f)) return 0;
-  TControl& c = UIPageData[f];
-  switch (c.Control) {
-    case GuiVFader:
-    case GuiTrueFader:
-    case GuiVFaderBlank:
-      return VerticalFader(c, key);
-    case GuiHFader:
-    case GuiHFaderBlank:
-      return HorizontalFader(c, key);
-    case GuiBarFader:
-      return BarFader(f, slot, key);
-    case GuiPattern:
-      return PatternGrid(c, key);
-    case GuiFolder:
-      return FileList(c, key);
-    default:
-      return 0;
-  }
+  const TControlKind* kind = ControlKindOf(UIPageData[f].Control);
+  if (kind == nullptr || kind->key == nullptr) return 0;
+  return kind->key(f, slot, key);
 }

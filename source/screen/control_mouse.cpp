@@ -13,6 +13,7 @@
 #include "engine/song.h"
 #include "engine/voice_tools.h"
 #include "screen/control_input.h"
+#include "screen/control_kinds.h"
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/page_ids.h"
@@ -41,7 +42,15 @@ int ClampToRange(const TControl& c, int v) {
   return Clamp(v, std::min(c.n_Min, c.n_Max), std::max(c.n_Min, c.n_Max));
 }
 
-int VerticalFader(TControl& c, int ly) {
+int VoiceLength() {
+  int v = SampleCurrentVoice;
+  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0) return 0;
+  return VoiceSampleCount(v);
+}
+
+}  // namespace
+
+int PressVFader(TControl& c, int /*lx*/, int ly) {
   int h = c.thumbY / 2;
   int v;
   if (ly <= h) {
@@ -56,7 +65,7 @@ int VerticalFader(TControl& c, int ly) {
   return 1;
 }
 
-int HorizontalFader(TControl& c, int lx) {
+int PressHFader(TControl& c, int lx, int /*ly*/) {
   int h = c.thumbX / 2;
   int v;
   if (lx < h) {
@@ -71,7 +80,7 @@ int HorizontalFader(TControl& c, int lx) {
   return 1;
 }
 
-int BarFader(TControl& c, int ly) {
+int PressBarFader(TControl& c, int /*lx*/, int ly) {
   float perStep = static_cast<float>(c.Height) / static_cast<float>(c.n_Range);
   int v = Trunc(static_cast<float>(ly) / perStep);
   int now = ClampToRange(c, c.n_Max - v);
@@ -80,13 +89,13 @@ int BarFader(TControl& c, int ly) {
   return 1;
 }
 
-int PanInput(TControl& c, int lx) {
+int PressPan(TControl& c, int lx, int /*ly*/) {
   float v = static_cast<float>(2 * lx) / static_cast<float>(c.Width) * 100.0f - 100.0f;
   c.n_Pos = Clamp(Trunc(v), -100, 100);
   return 1;
 }
 
-int CurveEditor(TControl& c, int lx, int ly) {
+int PressCurve(TControl& c, int lx, int ly) {
   float su = static_cast<float>(c.Width - 60) / 128.0f;
   float sv = static_cast<float>(c.Height - 40) / 128.0f;
   float fc = static_cast<float>(lx - 40) / su;
@@ -112,7 +121,7 @@ int CurveEditor(TControl& c, int lx, int ly) {
   return 1;
 }
 
-int SegmentDraw(TControl& c, int lx, int ly) {
+int PressSegmentDraw(TControl& c, int lx, int ly) {
   int col = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 128.0f)), 0, 127);
   int h = c.Height / 2;
   if (h <= 0) return 1;
@@ -122,14 +131,9 @@ int SegmentDraw(TControl& c, int lx, int ly) {
 }
 
 // The samples the range views draw, so a press never picks one beyond what is shown.
-int VoiceLength() {
-  int v = SampleCurrentVoice;
-  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0) return 0;
-  return VoiceSampleCount(v);
-}
 
 // Whole-voice views: the press picks a sample of the voice for the chosen end of the selection.
-int WaveSelect(TControl& c, int lx) {
+int PressWaveSelect(TControl& c, int lx, int /*ly*/) {
   int length = VoiceLength();
   if (length <= 0 || c.Width - 3 <= 0) return 1;
   int step = length / (c.Width - 3);  // whole samples per pixel
@@ -144,7 +148,7 @@ int WaveSelect(TControl& c, int lx) {
 }
 
 // Zoomed views: the press trims the chosen end inside the selected span.
-int WaveTrim(TControl& c, int lx) {
+int PressWaveTrim(TControl& c, int lx, int /*ly*/) {
   if (c.Width - 3 <= 0) return 1;
   int span = std::max(0, c.n_Max - c.n_Min);
   int d = Clamp(Trunc(static_cast<float>(span) / static_cast<float>(c.Width - 3) * static_cast<float>(lx)), 0, span);
@@ -156,7 +160,7 @@ int WaveTrim(TControl& c, int lx) {
   return 1;
 }
 
-int NoteChooser(TControl& c, int lx, int ly) {
+int PressNoteChooser(TControl& c, int lx, int ly) {
   int bh = Trunc(static_cast<float>(c.Height - 2) * 0.66666f);
   float ow = static_cast<float>(c.Width) / 8.0f;
   float kw = ow / 7.0f;
@@ -178,7 +182,7 @@ int NoteChooser(TControl& c, int lx, int ly) {
   return 1;
 }
 
-int KeyAllocation(TControl& c, int lx, int ly) {
+int PressKeyAllocation(TControl& c, int lx, int ly) {
   int col = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 96.0f)), 0, 95);
   int row = Clamp(Trunc(static_cast<float>(ly) / (static_cast<float>(c.Height) / 8.0f)), 0, 7);
   int v = SampleCurrentVoice;
@@ -188,7 +192,7 @@ int KeyAllocation(TControl& c, int lx, int ly) {
   return 1;
 }
 
-int PatternGrid(TControl& c, int lx, int ly) {
+int PressPatternGrid(TControl& c, int lx, int ly) {
   int steps = Clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
   int cw = std::max(1, (c.Width - 9) / steps);
   c.thumbX = Clamp((lx + 4) / cw, 0, steps - 1);
@@ -197,7 +201,7 @@ int PatternGrid(TControl& c, int lx, int ly) {
   return 1;
 }
 
-int VoiceBox(const TControl& c, int lx, int ly) {
+int PressVoiceBox(TControl& c, int lx, int ly) {
   int rh = std::max(1, (c.Height - 16) / 8);
   int track = Clamp(ly / rh, 0, SONG_TRACKS - 1);
   int voice = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 8.0f)), 0, SampleVoices - 1);
@@ -206,14 +210,14 @@ int VoiceBox(const TControl& c, int lx, int ly) {
   return 1;
 }
 
-int SongList(const TControl& c, int ly) {
+int PressSongList(TControl& c, int /*lx*/, int ly) {
   int last = Clamp(SongSongLength, 0, SONG_SONG_STEPS - 1);
   int rowHeight = std::max(1, c.Height / (last + 1));
   SongSongPlayhead = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rowHeight)), 0, last);
   return 1;
 }
 
-int SequenceChooser(TControl& c, int lx, int ly) {
+int PressSequenceChooser(TControl& c, int lx, int ly) {
   int row = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(std::max(1, c.Height / 4))), 0, 3);
   int col = Clamp(Trunc(static_cast<float>(lx) / static_cast<float>(std::max(1, c.Width / 8))), 0, 7);
   c.n_Pos = 8 * row + col;
@@ -222,7 +226,7 @@ int SequenceChooser(TControl& c, int lx, int ly) {
 
 // Four lane bands, each a 20-pixel header over eight track rows: the strip at the left picks a track
 // for muting, the right end of a header puts the chosen pattern into that lane of the chosen step.
-int SequenceLanes(const TControl& c, int lx, int ly) {
+int PressSequenceLanes(TControl& c, int lx, int ly) {
   int rh = std::max(1, c.Height / 4);
   int lane = Clamp(ly / rh, 0, SONG_LANES - 1);
   SongSequencePattern = lane;
@@ -248,7 +252,7 @@ int SequenceLanes(const TControl& c, int lx, int ly) {
   return 1;
 }
 
-int FileList(const TControl& c, int lx, int ly) {
+int PressFileList(TControl& c, int lx, int ly) {
   // Before the list has been drawn its geometry is unknown (the file pages set it to -1).
   if (UIFileCol < 1) return 1;
   int row = (ly - 4) / 14;
@@ -276,7 +280,13 @@ int FileList(const TControl& c, int lx, int ly) {
   return 1;
 }
 
-int TextField(const TControl& c) {
+int PressWave3d(TControl& c, int lx, int ly) {
+  c.n_Min = lx;
+  c.n_Max = ly;
+  return 1;
+}
+
+int PressTextField(TControl& c, int /*lx*/, int /*ly*/) {
   if (UIInputActive == 4) return 1;
   UIInputText = c.Text == "< None >" ? ">_" : ">" + c.Text + "_";
   if (SongPlaying == 0) UIInputActive = 1;
@@ -285,8 +295,6 @@ int TextField(const TControl& c) {
   UIInputCallControl = UICurrentControl;
   return 1;
 }
-
-}  // namespace
 
 int ControlAction(int x, int y, int key) {
   if (ControlKeyAction(key) != 0) return 1;
@@ -297,53 +305,8 @@ int ControlAction(int x, int y, int key) {
   int lx = Clamp(x - c.X, 0, std::max(0, c.Width));
   int ly = Clamp(y - c.Y, 0, std::max(0, c.Height));
 
-  switch (c.Control) {
-    case GuiVFader:
-    case GuiTrueFader:
-    case GuiVFaderBlank:
-      return VerticalFader(c, ly);
-    case GuiHFader:
-    case GuiHFaderBlank:
-      return HorizontalFader(c, lx);
-    case GuiBarFader:
-      return BarFader(c, ly);
-    case GuiChannelPanInput:
-      return PanInput(c, lx);
-    case GuiFunctionInput:
-      return CurveEditor(c, lx, ly);
-    case GuiWave2dDraw:
-      return SegmentDraw(c, lx, ly);
-    case GuiWaveSelect:
-    case GuiWaveMainHandles:
-      return WaveSelect(c, lx);
-    case GuiWaveTrue:
-    case GuiWaveHandles:
-      return WaveTrim(c, lx);
-    case GuiWaveTrue3d:
-    case GuiWaveTrue3dCircle:
-      c.n_Min = lx;
-      c.n_Max = ly;
-      return 1;
-    case GuiPianoButton:
-      return NoteChooser(c, lx, ly);
-    case GuiChannelAlloc:
-      return KeyAllocation(c, lx, ly);
-    case GuiPattern:
-      return PatternGrid(c, lx, ly);
-    case GuiVoiceBox:
-      return VoiceBox(c, lx, ly);
-    case GuiSong:
-      return SongList(c, ly);
-    case GuiSequences:
-      return SequenceChooser(c, lx, ly);
-    case GuiSongPattern:
-      return SequenceLanes(c, lx, ly);
-    case GuiFolder:
-      return FileList(c, lx, ly);
-    case GuiTextInput:
-      return TextField(c);
-    default:
-      // Buttons and the other kinds without a value of their own: the page handler does the work.
-      return 1;
-  }
+  const TControlKind* kind = ControlKindOf(c.Control);
+  // Buttons and the other kinds without a value of their own: the page handler does the work.
+  if (kind == nullptr || kind->press == nullptr) return 1;
+  return kind->press(c, lx, ly);
 }

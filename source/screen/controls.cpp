@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform.h"
+#include "screen/control_kinds.h"
 #include "screen/data.h"
 #include "screen/gui_items.h"
 #include "screen/layout.h"
@@ -176,154 +177,111 @@ int ReadCoreGui(int kind) {
   return 0;
 }
 
-int ReadGuiText(int kind) {
-  ReadCoreGui(kind);
-  Current().Text = GuiCursor.ReadString();
-  return Commit();
-}
+namespace {
 
-int ReadGuiUIButton(int kind) {
+// Reads the nine core items and then the tail its row lays out into the next control, which stays
+// uncommitted so the reader can add what its kind sets besides.
+TControl& ReadRecord(int kind) {
   ReadCoreGui(kind);
   TControl& c = Current();
-  c.Text = GuiCursor.ReadString();
-  c.DetailText = GuiCursor.ReadString();
-  c.HelpText = GuiCursor.ReadString();
-  c.n_Pos = GuiCursor.ReadInt();
-  c.n_Min = GuiCursor.ReadInt();
+  const TControlKind* row = ControlKindOf(kind);
+  for (const char* item = row ? row->tail : ""; *item != '\0'; ++item) {
+    switch (*item) {
+      case 't': c.Text = GuiCursor.ReadString(); break;
+      case 'd': c.DetailText = GuiCursor.ReadString(); break;
+      case 'h': c.HelpText = GuiCursor.ReadString(); break;
+      case 'r': c.RCol = GuiCursor.ReadInt(); break;
+      case 'g': c.GCol = GuiCursor.ReadInt(); break;
+      case 'b': c.BCol = GuiCursor.ReadInt(); break;
+      case 'm': c.n_Min = GuiCursor.ReadInt(); break;
+      case 'M': c.n_Max = GuiCursor.ReadInt(); break;
+      case 'p': c.n_Pos = GuiCursor.ReadInt(); break;
+      case 'x': c.thumbX = GuiCursor.ReadInt(); break;
+      case 'y': c.thumbY = GuiCursor.ReadInt(); break;
+      default: break;
+    }
+  }
+  return c;
+}
+
+void SetValues(TControl& c, int min, int max, int pos) {
+  c.n_Min = min;
+  c.n_Max = max;
+  c.n_Pos = pos;
+}
+
+// A record whose kind sets nothing beyond its items.
+int ReadPlain(int kind) {
+  ReadRecord(kind);
   return Commit();
 }
 
-int ReadGuiButtonRepeat(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.Text = GuiCursor.ReadString();
-  c.Rescan = 1;
+// A record whose control also acts on drags.
+int ReadDragged(int kind) {
+  ReadRecord(kind).Rescan = 1;
   return Commit();
 }
 
-int ReadGuiFlatButton(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.Text = GuiCursor.ReadString();
-  c.RCol = GuiCursor.ReadInt();
-  c.GCol = GuiCursor.ReadInt();
-  c.BCol = GuiCursor.ReadInt();
+// A record whose value range follows from the bounds it read.
+int ReadRanged(int kind) {
+  SetRange(ReadRecord(kind));
   return Commit();
 }
 
-int ReadGuiCol(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.RCol = GuiCursor.ReadInt();
-  c.GCol = GuiCursor.ReadInt();
-  c.BCol = GuiCursor.ReadInt();
-  return Commit();
-}
+}  // namespace
 
-int ReadGuiMeter(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Min = GuiCursor.ReadInt();
-  c.n_Max = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
-  c.Text = GuiCursor.ReadString();
-  SetRange(c);
-  return Commit();
-}
+int ReadGuiText(int kind) { return ReadPlain(kind); }
+int ReadGuiUIButton(int kind) { return ReadPlain(kind); }
+int ReadGuiFlatButton(int kind) { return ReadPlain(kind); }
+int ReadGuiCol(int kind) { return ReadPlain(kind); }
+int ReadGuiPattern(int kind) { return ReadPlain(kind); }
+int ReadGuiWave(int kind) { return ReadPlain(kind); }
+int ReadGuiWave2d(int kind) { return ReadPlain(kind); }
+int ReadGuiBox(int kind) { return ReadPlain(kind); }
+int ReadGuiBox3d(int kind) { return ReadPlain(kind); }
+int ReadGuiFunction(int kind) { return ReadPlain(kind); }
 
+int ReadGuiButtonRepeat(int kind) { return ReadDragged(kind); }
+
+int ReadGuiMeter(int kind) { return ReadRanged(kind); }
+
+// Channel levels run from 0 to 100 and start at 0.
 int ReadGuiChannelVolume(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Min = 0;
-  c.n_Max = 100;
-  c.n_Pos = 0;
-  c.thumbX = GuiCursor.ReadInt();
-  c.thumbY = GuiCursor.ReadInt();
-  c.Text = GuiCursor.ReadString();
+  TControl& c = ReadRecord(kind);
+  SetValues(c, 0, 100, 0);
   c.n_Range = 100;
   return Commit();
 }
 
-int ReadGuiChannelPan(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.thumbX = GuiCursor.ReadInt();
-  c.thumbY = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
-  SetRange(c);
-  return Commit();
-}
+int ReadGuiChannelPan(int kind) { return ReadRanged(kind); }
 
 int ReadGuiChannelMasterPan(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.thumbX = GuiCursor.ReadInt();
-  c.thumbY = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
+  TControl& c = ReadRecord(kind);
   c.Rescan = 1;
   c.n_Range = 0;
   return Commit();
 }
 
 namespace {
-int ReadFaderValues(TControl& c) {
-  c.n_Min = GuiCursor.ReadInt();
-  c.n_Max = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
+
+// Faders act on drags; `lit` 1 lights the slot up to the thumb (RCol).
+int ReadFader(int kind, int lit) {
+  TControl& c = ReadRecord(kind);
   c.Rescan = 1;
-  return SetRange(c);
+  c.RCol = lit;
+  SetRange(c);
+  return Commit();
 }
+
 }  // namespace
 
-int ReadGuiFader(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  ReadFaderValues(c);
-  c.RCol = 1;
-  return Commit();
-}
-
-int ReadGuiFaderTrue(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  ReadFaderValues(c);
-  c.Text = GuiCursor.ReadString();
-  c.RCol = 1;
-  return Commit();
-}
-
-int ReadGuiFaderBlank(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  ReadFaderValues(c);
-  c.RCol = 0;
-  return Commit();
-}
-
-int ReadGuiBarFader(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  ReadFaderValues(c);
-  c.Text = GuiCursor.ReadString();
-  return Commit();
-}
-
-int ReadGuiPattern(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Min = GuiCursor.ReadInt();
-  c.n_Max = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
-  c.thumbY = GuiCursor.ReadInt();
-  c.thumbX = GuiCursor.ReadInt();
-  return Commit();
-}
+int ReadGuiFader(int kind) { return ReadFader(kind, 1); }
+int ReadGuiFaderTrue(int kind) { return ReadFader(kind, 1); }
+int ReadGuiFaderBlank(int kind) { return ReadFader(kind, 0); }
+int ReadGuiBarFader(int kind) { return ReadFader(kind, 0); }
 
 int ReadGuiWaveSelect(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Min = GuiCursor.ReadInt();
-  c.n_Max = GuiCursor.ReadInt();
+  TControl& c = ReadRecord(kind);
   c.Rescan = 1;
   c.thumbX = 0;
   c.thumbY = 0;
@@ -331,24 +289,14 @@ int ReadGuiWaveSelect(int kind) {
 }
 
 int ReadGuiLoopFind(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Min = 0;
-  c.n_Max = 0;
-  c.n_Pos = 0;
-  c.thumbX = 0;
-  c.thumbY = 0;
-  return Commit();
-}
-
-int ReadGuiWave(int kind) {
-  ReadCoreGui(kind);
+  TControl& c = ReadRecord(kind);
+  SetValues(c, 0, 0, 0);
+  c.thumbX = c.thumbY = 0;
   return Commit();
 }
 
 int ReadGuiWave3DTrue(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
+  TControl& c = ReadRecord(kind);
   c.n_Min = c.Width / 2;
   c.n_Max = c.Height / 2;
   c.Rescan = 1;
@@ -356,82 +304,29 @@ int ReadGuiWave3DTrue(int kind) {
 }
 
 int ReadGuiWave3dRange(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
+  TControl& c = ReadRecord(kind);
   c.n_Min = -1;
   c.n_Max = -1;
   return Commit();
 }
 
-int ReadGuiWave2d(int kind) {
-  ReadCoreGui(kind);
-  Current().n_Pos = GuiCursor.ReadInt();
-  return Commit();
-}
-
-int ReadGuiWave2dDraw(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Pos = GuiCursor.ReadInt();
-  c.Rescan = 1;
-  return Commit();
-}
-
-int ReadGuiBox(int kind) {
-  ReadCoreGui(kind);
-  Current().n_Pos = GuiCursor.ReadInt();
-  return Commit();
-}
-
-int ReadGuiBox3d(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.RCol = GuiCursor.ReadInt();
-  c.GCol = GuiCursor.ReadInt();
-  c.BCol = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
-  return Commit();
-}
-
-int ReadGuiFunction(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.thumbX = GuiCursor.ReadInt();
-  c.thumbY = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
-  return Commit();
-}
-
-int ReadGuiFunctionInput(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.thumbX = GuiCursor.ReadInt();
-  c.thumbY = GuiCursor.ReadInt();
-  c.n_Pos = GuiCursor.ReadInt();
-  c.Rescan = 1;
-  return Commit();
-}
+int ReadGuiWave2dDraw(int kind) { return ReadDragged(kind); }
+int ReadGuiFunctionInput(int kind) { return ReadDragged(kind); }
 
 int ReadGuiFolder(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.thumbX = UIControlCount + 1;  // the companion control that follows it
+  ReadRecord(kind).thumbX = UIControlCount + 1;  // the companion control that follows it
   return Commit();
 }
 
 int ReadGuiChannelAlloc(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Pos = GuiCursor.ReadInt();
+  TControl& c = ReadRecord(kind);
   c.Rescan = 1;
   c.thumbX = UIControlCount + 1;
   return Commit();
 }
 
 int ReadGuiPianoButton(int kind) {
-  ReadCoreGui(kind);
-  TControl& c = Current();
-  c.n_Pos = GuiCursor.ReadInt();
+  TControl& c = ReadRecord(kind);
   c.Rescan = 1;
   c.thumbX = UIControlCount + 1;
   c.n_Min = c.n_Pos;
@@ -442,45 +337,10 @@ namespace {
 
 // Runs the reader of `kind`; returns false when `kind` is no control kind.
 bool ReadControl(int kind) {
-  switch (kind) {
-    case GuiPlainText: case GuiImage: case GuiButtonText: case GuiTextVCenter: case GuiBigText:
-    case GuiButton: case GuiTextInput: case GuiInputLine:
-      ReadGuiText(kind); return true;
-    case GuiUIButton: ReadGuiUIButton(kind); return true;
-    case GuiButtonRepeat: ReadGuiButtonRepeat(kind); return true;
-    case GuiFlatButton: ReadGuiFlatButton(kind); return true;
-    case GuiColBox: case GuiColButton: ReadGuiCol(kind); return true;
-    case GuiVolumeMeter: ReadGuiMeter(kind); return true;
-    case GuiMasterVolume: case GuiChannelVolume: ReadGuiChannelVolume(kind); return true;
-    case GuiChannelPan: ReadGuiChannelPan(kind); return true;
-    case GuiChannelPanInput: ReadGuiChannelMasterPan(kind); return true;
-    case GuiVFader: case GuiHFader: ReadGuiFader(kind); return true;
-    case GuiTrueFader: ReadGuiFaderTrue(kind); return true;
-    case GuiVFaderBlank: case GuiHFaderBlank: ReadGuiFaderBlank(kind); return true;
-    case GuiBarFader: ReadGuiBarFader(kind); return true;
-    case GuiPattern: ReadGuiPattern(kind); return true;
-    case GuiWaveSelect: case GuiWaveTrue: case GuiWaveHandles: case GuiWaveMainHandles:
-      ReadGuiWaveSelect(kind); return true;
-    case GuiLoopFind: ReadGuiLoopFind(kind); return true;
-    case GuiWave: case GuiWave3d: case GuiBigTextVoice: case GuiBigTextSegment: case GuiUsedEnvelopes:
-    case GuiVoiceBox:
-      ReadGuiWave(kind); return true;
-    case GuiWaveTrue3d: case GuiWaveTrue3dCircle: ReadGuiWave3DTrue(kind); return true;
-    case GuiWave3dRange: ReadGuiWave3dRange(kind); return true;
-    case GuiWave2d: case GuiWaveSource: case GuiWaveCrossfade: case GuiWave2dButton:
-      ReadGuiWave2d(kind); return true;
-    case GuiWave2dDraw: ReadGuiWave2dDraw(kind); return true;
-    case GuiBox: case GuiPianoRaw: case GuiPianoKeys: case GuiVoiceList: case GuiFaderNumbers: case GuiSong:
-    case GuiSongPattern: case GuiSequences:
-      ReadGuiBox(kind); return true;
-    case GuiBox3d: ReadGuiBox3d(kind); return true;
-    case GuiFunction: ReadGuiFunction(kind); return true;
-    case GuiFunctionInput: ReadGuiFunctionInput(kind); return true;
-    case GuiFolder: ReadGuiFolder(kind); return true;
-    case GuiChannelAlloc: ReadGuiChannelAlloc(kind); return true;
-    case GuiPianoButton: ReadGuiPianoButton(kind); return true;
-    default: return false;
-  }
+  const TControlKind* row = ControlKindOf(kind);
+  if (row == nullptr) return false;
+  row->read(kind);
+  return true;
 }
 
 }  // namespace

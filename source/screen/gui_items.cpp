@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#include "screen/control_kinds.h"
 
 extern const char GuiTableText[];
 extern const std::size_t GuiTableTextSize;
@@ -113,45 +116,21 @@ std::string GuiItemCursor::ReadString() {
 }
 
 const char* GuiKindTail(int kind) {
-    // Tails per reader: text controls carry one string, faders their range and value, mixer strips
-    // their bank and strip, and so on.
-    static const char* const Text = "s";
-    static const char* const None = "";
-    static const char* const Pos = "i";
-    switch (kind) {
-    case 0: case 1: case 8: case 9: case 16: case 101: case 114: case 115:
-        return Text;                                   // ReadGuiText
-    case 19: return "sssii";                           // ReadGuiUIButton
-    case 116: return Text;                             // ReadGuiButtonRepeat
-    case 133: return "siii";                           // ReadGuiFlatButton
-    case 2: case 104: return "iii";                    // ReadGuiCol
-    case 14: return "iiis";                            // ReadGuiMeter
-    case 22: case 125: return "iis";                   // ReadGuiChannelVolume
-    case 126: return "iii";                            // ReadGuiChannelPan
-    case 129: return "iii";                            // ReadGuiChannelMasterPan
-    case 102: case 103: return "iii";                  // ReadGuiFader
-    case 127: return "iiis";                           // ReadGuiFaderTrue
-    case 131: case 132: return "iii";                  // ReadGuiFaderBlank
-    case 107: return "iiis";                           // ReadGuiBarFader
-    case 108: return "iiiii";                          // ReadGuiPattern
-    case 120: case 121: case 122: case 123: return "ii";  // ReadGuiWaveSelect
-    case 26: return None;                              // ReadGuiLoopFind
-    case 3: case 5: case 17: case 18: case 24: case 110:
-        return None;                                   // ReadGuiWave
-    case 119: case 128: return None;                   // ReadGuiWave3DTrue
-    case 11: return None;                              // ReadGuiWave3dRange
-    case 4: case 10: case 25: case 106: return Pos;    // ReadGuiWave2d
-    case 124: return Pos;                              // ReadGuiWave2dDraw
-    case 7: case 12: case 13: case 15: case 21: case 111: case 112: case 113:
-        return Pos;                                    // ReadGuiBox
-    case 20: return "iiii";                            // ReadGuiBox3d
-    case 23: return "iii";                             // ReadGuiFunction
-    case 130: return "iii";                            // ReadGuiFunctionInput
-    case 105: return None;                             // ReadGuiFolder
-    case 118: return Pos;                              // ReadGuiChannelAlloc
-    case 109: return Pos;                              // ReadGuiPianoButton
-    default: return nullptr;
-    }
+    // The row's tail names the field each item fills; here only its type matters.
+    static const auto types = [] {
+        std::map<int, std::string> t;
+        for (int k = 0; k < 200; k++) {
+            const TControlKind* row = ControlKindOf(k);
+            if (row == nullptr) continue;
+            std::string& letters = t[k];
+            for (const char* item = row->tail; *item != '\0'; ++item) {
+                letters += std::strchr("tdh", *item) != nullptr ? 's' : 'i';
+            }
+        }
+        return t;
+    }();
+    auto found = types.find(kind);
+    return found == types.end() ? nullptr : found->second.c_str();
 }
 
 GuiTableSummary GuiTableCount(const std::vector<GuiItem>& items) {
