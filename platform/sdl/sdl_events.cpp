@@ -36,9 +36,28 @@ void SetButton(int sdlButton, bool down) {
   if (b > 0 && b < 8) in.buttons[b] = down;
 }
 
-bool NextIsMouseMove() {
-  SDL_Event next;
-  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_MOUSEMOTION;
+// A move needs no redraw of its own when a later move is queued before anything that changes what a
+// move means (a button, a key, the window's focus): while a redraw is slower than the pointer, a drag
+// then keeps at most one redraw behind it, ticks and other events in between or not.
+bool LaterMouseMoveQueued() {
+  SDL_Event queued[64];
+  const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < n; i++) {
+    switch (queued[i].type) {
+      case SDL_MOUSEMOTION:
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_WINDOWEVENT:
+      case SDL_QUIT:
+        return false;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 // The program's id for an SDL event (0: not one the program sees); updates the polled state.
@@ -81,8 +100,8 @@ int Translate(const SDL_Event& e, int& data) {
     case SDL_MOUSEMOTION:
       in.mouseX = e.motion.x;
       in.mouseY = e.motion.y;
-      // Moves queued back to back collapse into the last: the position is polled anyway.
-      return NextIsMouseMove() ? 0 : EVENT_MOUSEMOVE;
+      // Moves collapse into the last one queued: the position is polled anyway.
+      return LaterMouseMoveQueued() ? 0 : EVENT_MOUSEMOVE;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_backend::Represent();
       // Keys and buttons released while the window was not looking would otherwise stay held.
