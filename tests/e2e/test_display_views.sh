@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Display (F4) on the real window at 1024 x 720: a new voice with two computed segments shown whole,
 # as thumbnails (a click makes a segment current and the title bar follows), as the oblique stack in
-# "Normal" and "Filled", and in the two rotatable views, which turn on a click and answer their
-# spacing and zoom faders; the current segment is red throughout.
+# "Normal" and "Filled", and in the two rotatable views, which turn on a click and on a drag and
+# answer their spacing and zoom faders; the current segment is red throughout.
 source "$(dirname "$0")/view_lib.sh" "$1"
 
 # Pixels of colour r g b within tol in the rectangle x y w h of the last frame.
@@ -65,6 +65,10 @@ for sub in 2 3; do
   keep_snap turned
   click_and_wait $((VX + VW / 3)) $((VY + VH / 4))
   region_as turned $VIEW && fail "a click did not turn rotatable view $sub"
+  keep_snap turned
+  drag_across $((VX + VW / 3)) $((VX + VW / 2)) $((VY + VH / 3)) 25
+  wait_for_change
+  region_as turned $VIEW && fail "a drag did not turn rotatable view $sub"
   keep_snap turned
   click_grid 40 $spacing 1 32 28 1
   region_as turned $VIEW && fail "the spacing fader did not change rotatable view $sub"
