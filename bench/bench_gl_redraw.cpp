@@ -69,13 +69,13 @@ void SetUpRichState() {
   PEventsVoiceLoop(ControlFind(kLoopPage, 30));
 
   // A busy current pattern, a sequence and a song that use it, and lit meters on the mixer.
-  for (int t = 0; t < SONG_TRACKS; t++)
-    for (int s = 0; s < SONG_PATTERN_STEPS; s += 2)
+  for (int t = 0; t < SongTracks; t++)
+    for (int s = 0; s < SongPatternSteps; s += 2)
       SongNote[SongPattern][t][s] = static_cast<uint8_t>(36 + (t * 5 + s) % 48);
-  for (int p = 0; p < SONG_SEQUENCE_POSITIONS; p++) SongSequencePosition[0][p][p % SONG_LANES] = SongPattern;
+  for (int p = 0; p < SongSequencePositions; p++) SongSequencePosition[0][p][p % SongLanes] = SongPattern;
   for (int s = 0; s < 8; s++) SongSongSteps[s] = 0;
-  for (int b = 0; b < SONG_BANKS; b++)
-    for (int s = 0; s < SONG_STRIPS; s++) SongChannelVolume[b][s] = (b * 8 + s) / 32.0f;
+  for (int b = 0; b < SongBanks; b++)
+    for (int s = 0; s < SongStrips; s++) SongChannelVolume[b][s] = (b * 8 + s) / 32.0f;
   SongMasterVolume = 0.9f;
 }
 

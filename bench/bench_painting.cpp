@@ -31,8 +31,8 @@ void SetUpInterface() {
   UISetWindowColor(0, 255, 0);
   SampleCurrentVoice = 0;
   SampleCreate("Untitled", "Untitled", 16384);
-  for (int b = 0; b < SONG_BANKS; b++)
-    for (int s = 0; s < SONG_STRIPS; s++) SongChannelVolume[b][s] = (b * 8 + s) / 32.0f;
+  for (int b = 0; b < SongBanks; b++)
+    for (int s = 0; s < SongStrips; s++) SongChannelVolume[b][s] = (b * 8 + s) / 32.0f;
   SongMasterVolume = 0.9f;
 }
 

@@ -44,13 +44,13 @@ bool OpenProgram() {
   ControlSetup();
   UIResetScreen(kLargestScreen);
   UISetWindowColor(0, 255, 0);
-  for (int v = 0; v < SONG_TRACKS; v++) {
+  for (int v = 0; v < SongTracks; v++) {
     SampleCurrentVoice = v;
     SampleCreate("Bench", "Bench", 6144);
   }
   SampleCurrentVoice = 0;
   // Eight notes on every step of a 16-step pattern: each tick sounds eight new channels.
-  for (int t = 0; t < SONG_TRACKS; t++)
+  for (int t = 0; t < SongTracks; t++)
     for (int s = 0; s < 16; s++) SongSetNote(0, t, s, 36 + t, 200, 0);
   return true;
 }

@@ -81,7 +81,7 @@ BENCHMARK(BM_CopyToSlot)->Unit(benchmark::kMicrosecond);
 void BM_VolumeFunction(benchmark::State& state) {
   SetUpVoice();
   for (auto _ : state) {
-    SongVoiceVolumeFunction(0, SONG_FUNCTION_HUMP, 0, kFrames - 1);
+    SongVoiceVolumeFunction(0, SongFunctionHump, 0, kFrames - 1);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kFrames);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Points = SONG_FUNCTION_POINTS;
+constexpr int Points = SongFunctionPoints;
 constexpr int UserCurves = 16;
 constexpr int RotateFar = 10;
 constexpr float Nudge = 0.01f;

@@ -28,11 +28,11 @@ TControl* Find(int ref) {
 
 TControl* Strip(int strip, int offset) { return Find(10 * (strip + 1) + offset); }
 
-int Bank() { return std::min<int>(SongChannelMasterBank, SONG_BANKS - 1); }
+int Bank() { return std::min<int>(SongChannelMasterBank, SongBanks - 1); }
 
 void RecomputeGains() {
-  for (int b = 0; b < SONG_BANKS; b++) {
-    for (int i = 0; i < SONG_STRIPS; i++) {
+  for (int b = 0; b < SongBanks; b++) {
+    for (int i = 0; i < SongStrips; i++) {
       const bool soloedAway = SongChannelSolo != 255 && SongChannelSolo != 8 * b + i;
       SongChannelMasterSoloMute[b][i] = SongChannelMasterMute[b][i] == 1 || soloedAway ? 0.0f : 1.0f;
     }
@@ -40,11 +40,11 @@ void RecomputeGains() {
 }
 
 void ChooseBank(int bank) {
-  for (int r = 1; r <= SONG_BANKS; r++) {
+  for (int r = 1; r <= SongBanks; r++) {
     if (TControl* button = Find(r)) button->Selected = r == bank + 1 ? 1 : 0;
   }
   SongChannelMasterBank = static_cast<uint8_t>(bank);
-  for (int s = 0; s < SONG_STRIPS; s++) {
+  for (int s = 0; s < SongStrips; s++) {
     if (TControl* label = Strip(s, 0)) label->Text = std::to_string(8 * bank + s + 1);
     if (TControl* pan = Strip(s, PanOffset)) {
       pan->thumbX = bank;
@@ -64,7 +64,7 @@ void ChooseBank(int bank) {
 void ToggleSolo(TControl& button, int bank, int strip) {
   const bool was = SongChannelMasterSolo[bank][strip] != 0;
   for (auto& row : SongChannelMasterSolo) std::fill(std::begin(row), std::end(row), uint8_t{0});
-  for (int s = 0; s < SONG_STRIPS; s++) {
+  for (int s = 0; s < SongStrips; s++) {
     if (TControl* solo = Strip(s, SoloOffset)) solo->Selected = 0;
   }
   SongChannelSolo = 255;
@@ -83,9 +83,9 @@ int PEventsSongVolume(int control) {
   TControl& c = UIPageData[control];
   const int bank = Bank();
   const int strip = c.Ref / 10 - 1;
-  const bool stripControl = c.Ref >= 10 && strip < SONG_STRIPS;
+  const bool stripControl = c.Ref >= 10 && strip < SongStrips;
 
-  if (c.Ref >= 1 && c.Ref <= SONG_BANKS) {
+  if (c.Ref >= 1 && c.Ref <= SongBanks) {
     ChooseBank(c.Ref - 1);
   } else if (c.Ref == MasterFaderRef) {
     SampleMasterVolume = static_cast<float>(c.n_Pos) * 0.01f;

@@ -100,8 +100,8 @@ int EventBottomKeyboard(int x, int y) {
   const int grid = ControlFind(PatternPage, PatternNoteGridRef);
   if (grid < 0) return 0;
   const TControl& g = UIPageData[grid];
-  const int track = std::clamp(g.thumbY, 0, SONG_TRACKS - 1);
-  const int step = std::clamp(g.thumbX, 0, SONG_PATTERN_STEPS - 1);
+  const int track = std::clamp(g.thumbY, 0, SongTracks - 1);
+  const int step = std::clamp(g.thumbX, 0, SongPatternSteps - 1);
   SongPlayVoice(track, note, 1);
   SongSetNote(SongPattern, track, step, note, SampleVolume, SamplePan);
   int display = grid + PatternNoteDisplayOffset;

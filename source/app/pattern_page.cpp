@@ -21,7 +21,7 @@ constexpr int NoteGridRef = 120;
 constexpr int NameRef = 160;
 constexpr int FirstIncrementRef = 130;  // cursor advance "1".."8": Refs 130..137
 
-bool ValidPattern(int p) { return p >= 0 && p < SONG_PATTERNS; }
+bool ValidPattern(int p) { return p >= 0 && p < SongPatterns; }
 
 TControl* Find(int ref) {
   const int i = ControlFind(PatternPage, ref);
@@ -35,7 +35,7 @@ void SelectInRun(int firstRef, int count, int chosenRef) {
   }
 }
 
-void EmptyCell(int p, int t, int s) { SongSetNote(p, t, s, SONG_EMPTY, SONG_EMPTY, 0); }
+void EmptyCell(int p, int t, int s) { SongSetNote(p, t, s, SongEmpty, SongEmpty, 0); }
 
 // The grid, the "Time:" label and the time buttons show the time of the current pattern, and the
 // cursor stays on a step that plays.
@@ -49,12 +49,12 @@ void ShowTime(TControl& grid) {
   }
   SelectInRun(FirstGroupRef, 7, FirstGroupRef + grid.n_Min - 2);
   SelectInRun(FirstStepsRef, 7, FirstStepsRef + grid.n_Max - 2);
-  const int steps = std::clamp(grid.n_Min * grid.n_Max, 1, SONG_PATTERN_STEPS);
+  const int steps = std::clamp(grid.n_Min * grid.n_Max, 1, SongPatternSteps);
   grid.thumbX = std::clamp(grid.thumbX, 0, steps - 1);
 }
 
 void ChoosePattern(TControl& grid, int n) {
-  n = std::clamp(n, 0, SONG_PATTERNS - 1);
+  n = std::clamp(n, 0, SongPatterns - 1);
   if (TControl* fader = Find(PatternFaderRef)) fader->n_Pos = n;
   if (TControl* label = Find(PatternLabelRef)) label->Text = "Pattern: " + std::to_string(n);
   SongPattern = n;
@@ -74,8 +74,8 @@ int PEventsSongPattern(int control) {
   const int p = grid.n_Pos;
   const int t = grid.thumbY;
   const int s = grid.thumbX;
-  const bool cellInTable = ValidPattern(p) && t >= 0 && t < SONG_TRACKS && s >= 0 && s < SONG_PATTERN_STEPS;
-  const bool cellHoldsNote = cellInTable && SongNote[p][t][s] != SONG_EMPTY;
+  const bool cellInTable = ValidPattern(p) && t >= 0 && t < SongTracks && s >= 0 && s < SongPatternSteps;
+  const bool cellHoldsNote = cellInTable && SongNote[p][t][s] != SongEmpty;
 
   switch (c.Ref) {
     case PatternFaderRef:
@@ -112,14 +112,14 @@ int PEventsSongPattern(int control) {
       if (cellInTable) EmptyCell(p, t, s);
       break;
     case 125:
-      if (ValidPattern(p) && t >= 0 && t < SONG_TRACKS) {
-        for (int step = 0; step < SONG_PATTERN_STEPS; step++) EmptyCell(p, t, step);
+      if (ValidPattern(p) && t >= 0 && t < SongTracks) {
+        for (int step = 0; step < SongPatternSteps; step++) EmptyCell(p, t, step);
       }
       break;
     case 127:
       if (ValidPattern(p)) {
-        for (int track = 0; track < SONG_TRACKS; track++)
-          for (int step = 0; step < SONG_PATTERN_STEPS; step++) EmptyCell(p, track, step);
+        for (int track = 0; track < SongTracks; track++)
+          for (int step = 0; step < SongPatternSteps; step++) EmptyCell(p, track, step);
       }
       break;
     case 126:

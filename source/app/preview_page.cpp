@@ -92,10 +92,10 @@ int PEventsPlayNote(int page, int note) {
   int grid = ControlFind(PatternPage, PatternNoteGridRef);
   if (grid < 0) return 0;
   TControl& g = UIPageData[grid];
-  const int steps = std::clamp(g.n_Min * g.n_Max, 1, static_cast<int>(SONG_PATTERN_STEPS));
+  const int steps = std::clamp(g.n_Min * g.n_Max, 1, static_cast<int>(SongPatternSteps));
   // A cursor left beyond the steps shown (the pattern was shortened) starts again at the first step.
   if (g.thumbX < 0 || g.thumbX >= steps) g.thumbX = 0;
-  if (g.thumbY < 0 || g.thumbY >= SONG_TRACKS) g.thumbY = 0;
+  if (g.thumbY < 0 || g.thumbY >= SongTracks) g.thumbY = 0;
 
   SongPlayVoice(g.thumbY, note, 0);
   const int absolute = note + 12 * SampleOctave;

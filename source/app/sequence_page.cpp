@@ -28,10 +28,10 @@ TControl* Find(int ref) {
   return i >= 0 ? &UIPageData[i] : nullptr;
 }
 
-bool ValidSequence(int s) { return s >= 0 && s < SONG_SEQUENCES; }
+bool ValidSequence(int s) { return s >= 0 && s < SongSequences; }
 
 int Last() {
-  return ValidSequence(SongSequence) ? std::min<int>(SongSequenceLength[SongSequence], SONG_SEQUENCE_POSITIONS - 1) : 0;
+  return ValidSequence(SongSequence) ? std::min<int>(SongSequenceLength[SongSequence], SongSequencePositions - 1) : 0;
 }
 
 void SetPosition(int pos) {
@@ -42,7 +42,7 @@ void SetPosition(int pos) {
 }
 
 void ChooseSequence(int s) {
-  s = std::clamp(s, 0, SONG_SEQUENCES - 1);
+  s = std::clamp(s, 0, SongSequences - 1);
   SongSequence = s;
   if (TControl* label = Find(SequenceLabelRef)) label->Text = "Sequence: " + std::to_string(s);
   if (TControl* fader = Find(SequenceFaderRef)) fader->n_Pos = s;
@@ -54,7 +54,7 @@ void ChooseSequence(int s) {
 
 void SetLength(int length) {
   if (!ValidSequence(SongSequence)) return;
-  length = std::clamp(length, 0, SONG_SEQUENCE_POSITIONS - 1);
+  length = std::clamp(length, 0, SongSequencePositions - 1);
   SongSequenceLength[SongSequence] = static_cast<uint8_t>(length);
   if (TControl* fader = Find(LengthFaderRef)) fader->n_Pos = length;
   if (TControl* label = Find(LengthLabelRef)) label->Text = "Length: " + std::to_string(length);
@@ -62,11 +62,11 @@ void SetLength(int length) {
 }
 
 void PlacePattern(int p) {
-  p = std::clamp(p, 0, SONG_PATTERNS - 1);
+  p = std::clamp(p, 0, SongPatterns - 1);
   if (TControl* fader = Find(PatternFaderRef)) fader->n_Pos = p;
   if (TControl* label = Find(PatternLabelRef)) label->Text = "Pattern: " + std::to_string(p);
   const int lane = SongSequencePattern;
-  if (!ValidSequence(SongSequence) || lane < 0 || lane >= SONG_LANES) return;
+  if (!ValidSequence(SongSequence) || lane < 0 || lane >= SongLanes) return;
   SongSequencePosition[SongSequence][SongSequenceStep][lane] = static_cast<uint8_t>(p);
   SongClearMute(SongSequence, SongSequenceStep, lane);
 }
@@ -99,8 +99,8 @@ int PEventsSequence(int control) {
       SetPosition(c.n_Pos);
       break;
     case TrackBoxRef:
-      if (inside && SongSequenceMuteVoice >= 0 && SongSequenceMuteVoice < SONG_TRACKS && SongSequencePattern >= 0 &&
-          SongSequencePattern < SONG_LANES) {
+      if (inside && SongSequenceMuteVoice >= 0 && SongSequenceMuteVoice < SongTracks && SongSequencePattern >= 0 &&
+          SongSequencePattern < SongLanes) {
         uint8_t& mute = SongSequenceMute[seq][e][SongSequencePattern][SongSequenceMuteVoice];
         mute = mute == 0 ? 1 : 0;
       }
@@ -109,11 +109,11 @@ int PEventsSequence(int control) {
     case 23: if (inside) PlacePattern(FaderValue(PatternFaderRef) - 1); break;
     case 24: if (inside) PlacePattern(FaderValue(PatternFaderRef) + 1); break;
     case 130: case 131: case 132: case 133:
-      if (inside) SongSequencePosition[seq][e][c.Ref - 130] = SONG_EMPTY;
+      if (inside) SongSequencePosition[seq][e][c.Ref - 130] = SongEmpty;
       break;
     case 134:
       if (inside) {
-        for (int lane = 0; lane < SONG_LANES; lane++) SongSequencePosition[seq][e][lane] = SONG_EMPTY;
+        for (int lane = 0; lane < SongLanes; lane++) SongSequencePosition[seq][e][lane] = SongEmpty;
       }
       break;
     case 128:

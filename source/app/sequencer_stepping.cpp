@@ -24,33 +24,33 @@ constexpr int TempoRef = 151;
 // "Stop" on the sequence and song pages.
 int TransportButtons(int page) { return page == PatternPage ? 2 : 3; }
 
-bool ValidSequence(int s) { return s >= 0 && s < SONG_SEQUENCES; }
+bool ValidSequence(int s) { return s >= 0 && s < SongSequences; }
 
 // Steps in the position's longest pattern; 0 when all four lanes are empty.
 int PositionLength(int seq, int pos) {
-  if (!ValidSequence(seq) || pos < 0 || pos >= SONG_SEQUENCE_POSITIONS) return 0;
+  if (!ValidSequence(seq) || pos < 0 || pos >= SongSequencePositions) return 0;
   int longest = 0;
-  for (int lane = 0; lane < SONG_LANES; lane++) {
+  for (int lane = 0; lane < SongLanes; lane++) {
     const int p = SongSequencePosition[seq][pos][lane];
-    if (p < SONG_PATTERNS) longest = std::max(longest, SongNotes[p] * SongBeats[p]);
+    if (p < SongPatterns) longest = std::max(longest, SongNotes[p] * SongBeats[p]);
   }
   return longest;
 }
 
-int LastPosition(int seq) { return std::min<int>(SongSequenceLength[seq], SONG_SEQUENCE_POSITIONS - 1); }
+int LastPosition(int seq) { return std::min<int>(SongSequenceLength[seq], SongSequencePositions - 1); }
 
 void StepPattern() {
   const int p = SongPattern;
   const int g = ControlFind(PatternPage, NoteGridRef);
-  if (g < 0 || p < 0 || p >= SONG_PATTERNS) return;
+  if (g < 0 || p < 0 || p >= SongPatterns) return;
   TControl& grid = UIPageData[g];
-  const int length = std::clamp(SongNotes[p] * SongBeats[p], 1, SONG_PATTERN_STEPS);
+  const int length = std::clamp(SongNotes[p] * SongBeats[p], 1, SongPatternSteps);
   if (grid.thumbX < 0 || grid.thumbX >= length) grid.thumbX = 0;
   SongChannelVolumeUpdate();
   PatternPlayVoices(p, grid.thumbX);
   grid.thumbX = grid.thumbX + 1 >= length ? 0 : grid.thumbX + 1;
   const int display = ControlFind(PatternPage, NoteDisplayRef);
-  const int track = std::clamp(grid.thumbY, 0, SONG_TRACKS - 1);
+  const int track = std::clamp(grid.thumbY, 0, SongTracks - 1);
   if (display >= 0) UIPageData[display].n_Pos = SongNote[p][track][grid.thumbX];
 }
 
@@ -76,8 +76,8 @@ void StepSequence() {
 
 void StepSong() {
   const int at = SongSongPlayhead;
-  const bool inSong = at >= 0 && at < SONG_SONG_STEPS && at <= SongSongLength;
-  const int seq = inSong ? SongSongSteps[at] : SONG_EMPTY;
+  const bool inSong = at >= 0 && at < SongSongStepCount && at <= SongSongLength;
+  const int seq = inSong ? SongSongSteps[at] : SongEmpty;
   if (!ValidSequence(seq)) {
     StopSong();
   } else {
@@ -90,8 +90,8 @@ void StepSong() {
         SongSongSequenceStep = 0;
         if (SongPlaying == 4) {
           SongSongPlayhead++;
-          if (SongSongPlayhead > SongSongLength || SongSongPlayhead >= SONG_SONG_STEPS ||
-              SongSongSteps[SongSongPlayhead] == SONG_EMPTY) {
+          if (SongSongPlayhead > SongSongLength || SongSongPlayhead >= SongSongStepCount ||
+              SongSongSteps[SongSongPlayhead] == SongEmpty) {
             StopSong();
           }
         }

@@ -25,10 +25,10 @@ int FaderValue(int ref) {
   return fader != nullptr ? fader->n_Pos : 0;
 }
 
-int LastStep() { return std::clamp(SongSongLength, 0, SONG_SONG_STEPS - 1); }
+int LastStep() { return std::clamp(SongSongLength, 0, SongSongStepCount - 1); }
 
 void ChooseSequence(int s) {
-  s = std::clamp(s, 0, SONG_SEQUENCES - 1);
+  s = std::clamp(s, 0, SongSequences - 1);
   SongSongSequence = s;
   if (TControl* label = Find(SequenceLabelRef)) label->Text = "Sequence: " + std::to_string(s);
   if (TControl* fader = Find(SequenceFaderRef)) fader->n_Pos = s;
@@ -37,7 +37,7 @@ void ChooseSequence(int s) {
 }
 
 void SetLength(int length) {
-  SongSongLength = std::clamp(length, 0, SONG_SONG_STEPS - 1);
+  SongSongLength = std::clamp(length, 0, SongSongStepCount - 1);
   if (TControl* fader = Find(LengthFaderRef)) fader->n_Pos = SongSongLength;
   if (TControl* label = Find(LengthLabelRef)) label->Text = "Length: " + std::to_string(SongSongLength);
   if (SongSongPlayhead > SongSongLength) SongSongPlayhead = SongSongLength;
@@ -78,13 +78,13 @@ int PEventsSong(int control) {
     case 140:
       if (inside) {
         for (int i = at; i < last; i++) SongSongSteps[i] = SongSongSteps[i + 1];
-        SongSongSteps[last] = SONG_EMPTY;
+        SongSongSteps[last] = SongEmpty;
       }
       break;
     case 141:
       if (inside) {
         for (int i = last; i > at; i--) SongSongSteps[i] = SongSongSteps[i - 1];
-        SongSongSteps[at] = SONG_EMPTY;
+        SongSongSteps[at] = SongEmpty;
       }
       break;
     case 151:

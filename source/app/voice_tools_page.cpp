@@ -95,7 +95,7 @@ void DeleteRange(int first, int last) {
 }  // namespace
 
 int PEventsFunctionFromVoice(int voice, int func) {
-  if (func < 0 || func >= SONG_FUNCTIONS) return 0;
+  if (func < 0 || func >= SongFunctions) return 0;
   const int count = VoiceSampleCount(voice);
   if (count <= 0 || SampleOk[voice] == 0) return 0;
   const int16_t* data = AudioPtr[voice];

@@ -10,9 +10,9 @@
 namespace {
 
 // Samples from 16384 on have no curve point (one point per 128-sample segment, 128 points).
-constexpr int kCurveSamples = SONG_FUNCTION_POINTS * SampleSegmentSize;
+constexpr int kCurveSamples = SongFunctionPoints * SampleSegmentSize;
 
-bool ValidCurve(int func) { return func >= 0 && func < SONG_FUNCTIONS; }
+bool ValidCurve(int func) { return func >= 0 && func < SongFunctions; }
 
 // Applies gain(point) to samples first..last, cut to the voice and to the samples that have a point.
 template <typename Gain>
@@ -66,7 +66,7 @@ int SongLoopCrossfade(int voice, int loopStart, int loopEnd, int crossfade) {
 
   // Without a crossfade length there is nothing to blend: the buffer stays a plain copy.
   if (x == 0) return 0;
-  const float* F = SongFunction[SONG_FUNCTION_SIN];
+  const float* F = SongFunction[SongFunctionSin];
   const int b = L - x - 1;
   for (int j = 0; j <= x; ++j) {
     int k = std::clamp(static_cast<int>(j / p), 0, 127);
@@ -79,27 +79,27 @@ int SongLoopCrossfade(int voice, int loopStart, int loopEnd, int crossfade) {
 }
 
 int SongSequenceStepCopy(int seq, int dst, int src) {
-  if (seq < 0 || seq >= SONG_SEQUENCES) return 0;
-  if (dst < 0 || dst >= SONG_SEQUENCE_POSITIONS || src < 0 || src >= SONG_SEQUENCE_POSITIONS) return 0;
-  for (int lane = 0; lane < SONG_LANES; ++lane) {
+  if (seq < 0 || seq >= SongSequences) return 0;
+  if (dst < 0 || dst >= SongSequencePositions || src < 0 || src >= SongSequencePositions) return 0;
+  for (int lane = 0; lane < SongLanes; ++lane) {
     SongSequencePosition[seq][dst][lane] = SongSequencePosition[seq][src][lane];
-    for (int t = 0; t < SONG_TRACKS; ++t) SongSequenceMute[seq][dst][lane][t] = SongSequenceMute[seq][src][lane][t];
+    for (int t = 0; t < SongTracks; ++t) SongSequenceMute[seq][dst][lane][t] = SongSequenceMute[seq][src][lane][t];
   }
   return 0;
 }
 
 int SongClearStep(int seq, int step) {
-  if (seq < 0 || seq >= SONG_SEQUENCES || step < 0 || step >= SONG_SEQUENCE_POSITIONS) return 0;
-  for (int lane = 0; lane < SONG_LANES; ++lane) {
-    SongSequencePosition[seq][step][lane] = SONG_EMPTY;
+  if (seq < 0 || seq >= SongSequences || step < 0 || step >= SongSequencePositions) return 0;
+  for (int lane = 0; lane < SongLanes; ++lane) {
+    SongSequencePosition[seq][step][lane] = SongEmpty;
     SongClearMute(seq, step, lane);
   }
   return 0;
 }
 
 int SongClearMute(int seq, int step, int lane) {
-  if (seq < 0 || seq >= SONG_SEQUENCES || step < 0 || step >= SONG_SEQUENCE_POSITIONS) return 0;
-  if (lane < 0 || lane >= SONG_LANES) return 0;
+  if (seq < 0 || seq >= SongSequences || step < 0 || step >= SongSequencePositions) return 0;
+  if (lane < 0 || lane >= SongLanes) return 0;
   std::fill(std::begin(SongSequenceMute[seq][step][lane]), std::end(SongSequenceMute[seq][step][lane]), 0);
   return 0;
 }

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 // ---- voice slots ----------------------------------------------------------------------------------
-TAudioSample Sample[8];
-int16_t* AudioPtr[8] = {};
-int SampleOk[8] = {};
-std::string SampleName[8];
-std::string SampleFilename[8];
-int SampleHarmonics[8][128][49] = {};
+TAudioSample Sample[SampleVoices];
+int16_t* AudioPtr[SampleVoices] = {};
+int SampleOk[SampleVoices] = {};
+std::string SampleName[SampleVoices];
+std::string SampleFilename[SampleVoices];
+int SampleHarmonics[SampleVoices][SampleSegments][SampleHarmonicCount + 1] = {};
 
 // ---- selection and settings ------------------------------------------------------------------------
 int SampleCurrentVoice = 0;
@@ -44,7 +44,7 @@ TChannel ChannelLoop;
 
 // ---- note tables ---------------------------------------------------------------------------------------
 // Octaves 0 to 5 carry two decimals; from octave 6 on the four significant figures are whole numbers.
-const float SampleNoteFrequency[108] = {
+const float SampleNoteFrequency[SampleNoteCount] = {
     16.35f, 17.32f, 18.35f, 19.45f, 20.6f,  21.83f, 23.12f, 24.5f,  25.96f, 27.5f,  29.14f, 30.87f,
     32.7f,  34.65f, 36.71f, 38.89f, 41.2f,  43.65f, 46.25f, 49.0f,  51.91f, 55.0f,  58.27f, 61.74f,
     65.41f, 69.3f,  73.42f, 77.78f, 82.41f, 87.31f, 92.5f,  98.0f,  103.8f, 110.0f, 116.5f, 123.5f,
@@ -55,7 +55,7 @@ const float SampleNoteFrequency[108] = {
     2093,   2217,   2349,   2489,   2637,   2794,   2960,   3136,   3322,   3520,   3729,   3951,
     4186,   4435,   4699,   4978,   5274,   5588,   5920,   6272,   6645,   7040,   7459,   7902,
 };
-float SamplePureNotes[109] = {};
+float SamplePureNotes[SampleNoteCount + 1] = {};
 float SampleNotes[9][17] = {};
 
 // ---- key maps, piano key tables, source waves -------------------------------------------------------------

@@ -16,12 +16,12 @@ constexpr int SampleHarmonicCount = 48; // harmonics 1..48 (index 0 unused)
 constexpr int SampleNoteCount = 108;    // notes 0..107, C0..B8
 
 // ---- voice slots (index = voice slot) -----------------------------------------------------------
-extern TAudioSample Sample[8];          // the slot's buffer; Null while never filled
-extern int16_t* AudioPtr[8];            // always Sample[v]->samples (nullptr when Sample[v] is Null)
-extern int SampleOk[8];                 // 1 = slot holds a voice
-extern std::string SampleName[8];       // display name, "" for an empty slot
-extern std::string SampleFilename[8];   // file name or path the voice was registered under
-extern int SampleHarmonics[8][128][49]; // level 0..255 per [voice, segment, harmonic 1..48]
+extern TAudioSample Sample[SampleVoices];          // the slot's buffer; Null while never filled
+extern int16_t* AudioPtr[SampleVoices];            // always Sample[v]->samples (nullptr when Sample[v] is Null)
+extern int SampleOk[SampleVoices];                 // 1 = slot holds a voice
+extern std::string SampleName[SampleVoices];       // display name, "" for an empty slot
+extern std::string SampleFilename[SampleVoices];   // file name or path the voice was registered under
+extern int SampleHarmonics[SampleVoices][SampleSegments][SampleHarmonicCount + 1]; // level 0..255 per [voice, segment, harmonic 1..48]
 
 // ---- selection and settings ----------------------------------------------------------------------
 extern int SampleCurrentVoice;          // 0..7
@@ -57,8 +57,8 @@ extern TSound SoundLoop;
 extern TChannel ChannelLoop;
 
 // ---- note tables ------------------------------------------------------------------------------------
-extern const float SampleNoteFrequency[108];  // equal-tempered, A4 = 440 Hz, four significant figures
-extern float SamplePureNotes[109];            // rate per absolute note (frequency / 220); [108] = 0
+extern const float SampleNoteFrequency[SampleNoteCount];  // equal-tempered, A4 = 440 Hz, four significant figures
+extern float SamplePureNotes[SampleNoteCount + 1];            // rate per absolute note (frequency / 220); [108] = 0
 extern float SampleNotes[9][17];              // rate per [octave, key]; keys 12..16 one octave up
 
 // ---- key maps: which voice slot and note sound a note of a pattern track -----------------------------

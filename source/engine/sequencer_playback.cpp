@@ -17,7 +17,7 @@ int PatternLength(int p) { return SongNotes[p] * SongBeats[p]; }
 // step past the pattern's end or an empty voice slot.
 void PlayCell(int p, int track, int step, int bank) {
   int n = SongNote[p][track][step];
-  if (n == SONG_EMPTY || n >= SampleNoteCount) return;
+  if (n == SongEmpty || n >= SampleNoteCount) return;
   if (step >= PatternLength(p)) return;
   int voiceNumber = SongVoice[p][track];
   if (voiceNumber > 8) return;
@@ -41,7 +41,7 @@ void PlayCell(int p, int track, int step, int bank) {
   ResumeChannel(channel);
 }
 
-bool ValidStep(int step) { return step >= 0 && step < SONG_PATTERN_STEPS; }
+bool ValidStep(int step) { return step >= 0 && step < SongPatternSteps; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ int StopSong() {
 }
 
 int SongChannelVolumeSet(float master, float level, float pan, int bank, int strip) {
-  if (bank < 0 || bank >= SONG_BANKS || strip < 0 || strip >= SONG_STRIPS) return 0;
+  if (bank < 0 || bank >= SongBanks || strip < 0 || strip >= SongStrips) return 0;
   if (level > SongChannelVolume[bank][strip]) SongChannelVolume[bank][strip] = level;
   if (master > SongMasterVolume) SongMasterVolume = master;
   SongChannelPan[bank][strip] = pan;
@@ -86,7 +86,7 @@ int SongChannelVolumeStop() {
 }
 
 int SongSetNote(int pattern, int track, int step, int note, uint8_t volume, int pan) {
-  if (pattern < 0 || pattern >= SONG_PATTERNS || track < 0 || track >= SONG_TRACKS || !ValidStep(step)) return 0;
+  if (pattern < 0 || pattern >= SongPatterns || track < 0 || track >= SongTracks || !ValidStep(step)) return 0;
   SongNote[pattern][track][step] = static_cast<uint8_t>(note & 255);
   SongVolume[pattern][track][step] = volume;
   SongPan[pattern][track][step] = pan;
@@ -94,7 +94,7 @@ int SongSetNote(int pattern, int track, int step, int note, uint8_t volume, int 
 }
 
 int SongPlayVoice(int track, int note, int absolute) {
-  if (track < 0 || track >= SONG_TRACKS || SongPattern < 0 || SongPattern >= SONG_PATTERNS) return 0;
+  if (track < 0 || track >= SongTracks || SongPattern < 0 || SongPattern >= SongPatterns) return 0;
   int n = absolute == 0 ? SampleOctave * 12 + note : note;
   SampleNote = absolute == 0 ? note : note % 12;
   // A note off the table reaches no key map and sounds nothing.
@@ -113,16 +113,16 @@ int SongPlayVoice(int track, int note, int absolute) {
 }
 
 int SongPlayVoices(int seq, int pos, int step) {
-  for (int lane = 0; lane < SONG_LANES; ++lane) PatternPlayVoicesMute(seq, pos, lane, step);
+  for (int lane = 0; lane < SongLanes; ++lane) PatternPlayVoicesMute(seq, pos, lane, step);
   return 0;
 }
 
 int PatternPlayVoicesMute(int seq, int pos, int lane, int step) {
-  if (seq < 0 || seq >= SONG_SEQUENCES || pos < 0 || pos >= SONG_SEQUENCE_POSITIONS) return 0;
-  if (lane < 0 || lane >= SONG_LANES || !ValidStep(step)) return 0;
+  if (seq < 0 || seq >= SongSequences || pos < 0 || pos >= SongSequencePositions) return 0;
+  if (lane < 0 || lane >= SongLanes || !ValidStep(step)) return 0;
   int p = SongSequencePosition[seq][pos][lane];
-  if (p == SONG_EMPTY || p >= SONG_PATTERNS) return 0;
-  for (int t = 0; t < SONG_TRACKS; ++t) {
+  if (p == SongEmpty || p >= SongPatterns) return 0;
+  for (int t = 0; t < SongTracks; ++t) {
     if (SongSequenceMute[seq][pos][lane][t] != 0) continue;
     PlayCell(p, t, step, lane);
   }
@@ -130,9 +130,9 @@ int PatternPlayVoicesMute(int seq, int pos, int lane, int step) {
 }
 
 int PatternPlayVoices(int pattern, int step) {
-  if (pattern < 0 || pattern >= SONG_PATTERNS || !ValidStep(step)) return 0;
+  if (pattern < 0 || pattern >= SongPatterns || !ValidStep(step)) return 0;
   // Four mixer banks serve sixteen patterns: patterns 0..3 own banks 0..3, the others share them.
-  int bank = pattern % SONG_BANKS;
-  for (int t = 0; t < SONG_TRACKS; ++t) PlayCell(pattern, t, step, bank);
+  int bank = pattern % SongBanks;
+  for (int t = 0; t < SongTracks; ++t) PlayCell(pattern, t, step, bank);
   return 0;
 }

@@ -8,21 +8,21 @@
 #include <type_traits>
 
 // ---- patterns ---------------------------------------------------------------------------------------------
-uint8_t SongVoice[SONG_PATTERNS][SONG_TRACKS];
-uint8_t SongNote[SONG_PATTERNS][SONG_TRACKS][SONG_PATTERN_STEPS];
-uint8_t SongVolume[SONG_PATTERNS][SONG_TRACKS][SONG_PATTERN_STEPS];
-int SongPan[SONG_PATTERNS][SONG_TRACKS][SONG_PATTERN_STEPS];
-uint8_t SongNotes[SONG_PATTERNS];
-uint8_t SongBeats[SONG_PATTERNS];
-std::string SongPatternName[SONG_PATTERNS];
+uint8_t SongVoice[SongPatterns][SongTracks];
+uint8_t SongNote[SongPatterns][SongTracks][SongPatternSteps];
+uint8_t SongVolume[SongPatterns][SongTracks][SongPatternSteps];
+int SongPan[SongPatterns][SongTracks][SongPatternSteps];
+uint8_t SongNotes[SongPatterns];
+uint8_t SongBeats[SongPatterns];
+std::string SongPatternName[SongPatterns];
 int SongPattern = 0;
 int SongStep = 1;
 
 // ---- sequences --------------------------------------------------------------------------------------------
-uint8_t SongSequenceLength[SONG_SEQUENCES];
-std::string SongSequenceName[SONG_SEQUENCES];
-uint8_t SongSequencePosition[SONG_SEQUENCES][SONG_SEQUENCE_POSITIONS][SONG_LANES];
-uint8_t SongSequenceMute[SONG_SEQUENCES][SONG_SEQUENCE_POSITIONS][SONG_LANES][SONG_TRACKS];
+uint8_t SongSequenceLength[SongSequences];
+std::string SongSequenceName[SongSequences];
+uint8_t SongSequencePosition[SongSequences][SongSequencePositions][SongLanes];
+uint8_t SongSequenceMute[SongSequences][SongSequencePositions][SongLanes][SongTracks];
 int SongSequence = 0;
 int SongSequenceStep = 0;
 int SongSequencePattern = 0;
@@ -30,7 +30,7 @@ int SongSequenceMuteVoice = 0;
 int SongSequencePlayhead = 0;
 
 // ---- song -------------------------------------------------------------------------------------------------
-uint8_t SongSongSteps[SONG_SONG_STEPS];
+uint8_t SongSongSteps[SongSongStepCount];
 int SongSongLength = 8;
 int SongSongPlayhead = 0;
 int SongSongSequence = 0;
@@ -38,15 +38,15 @@ int SongSongSequenceStep = 0;
 int SongSongSequencePlayhead = 0;
 
 // ---- mixer ------------------------------------------------------------------------------------------------
-float SongChannelMasterVolume[SONG_BANKS][SONG_STRIPS];
-float SongChannelMasterPan[SONG_BANKS][SONG_STRIPS];
-uint8_t SongChannelMasterMute[SONG_BANKS][SONG_STRIPS];
-uint8_t SongChannelMasterSolo[SONG_BANKS][SONG_STRIPS];
-float SongChannelMasterSoloMute[SONG_BANKS][SONG_STRIPS];
+float SongChannelMasterVolume[SongBanks][SongStrips];
+float SongChannelMasterPan[SongBanks][SongStrips];
+uint8_t SongChannelMasterMute[SongBanks][SongStrips];
+uint8_t SongChannelMasterSolo[SongBanks][SongStrips];
+float SongChannelMasterSoloMute[SongBanks][SongStrips];
 uint8_t SongChannelSolo = 255;
 uint8_t SongChannelMasterBank = 0;
-float SongChannelVolume[SONG_BANKS][SONG_STRIPS];
-float SongChannelPan[SONG_BANKS][SONG_STRIPS];
+float SongChannelVolume[SongBanks][SongStrips];
+float SongChannelPan[SongBanks][SongStrips];
 float SongMasterVolume = 0.0f;
 
 // ---- playback ---------------------------------------------------------------------------------------------
@@ -55,8 +55,8 @@ TTimer SongTimer;
 int SongBpm = 130;
 
 // ---- function curves --------------------------------------------------------------------------------------
-float SongFunction[SONG_FUNCTIONS][SONG_FUNCTION_POINTS];
-float SongFunctionCopy[SONG_FUNCTION_POINTS];
+float SongFunction[SongFunctions][SongFunctionPoints];
+float SongFunctionCopy[SongFunctionPoints];
 float SongFunctionTemp[10];
 int SongFunctionCurrent = 0;
 int SongFunctionVoice = 0;
@@ -106,14 +106,14 @@ int SongModuleInit() {
 }
 
 int SongSetup() {
-  for (int p = 0; p < SONG_PATTERNS; ++p) {
+  for (int p = 0; p < SongPatterns; ++p) {
     SongNotes[p] = 4;
     SongBeats[p] = 4;
     SongPatternName[p] = "< None >";
-    for (int t = 0; t < SONG_TRACKS; ++t) {
+    for (int t = 0; t < SongTracks; ++t) {
       SongVoice[p][t] = static_cast<uint8_t>(t);
-      for (int s = 0; s < SONG_PATTERN_STEPS; ++s) {
-        SongNote[p][t][s] = SONG_EMPTY;
+      for (int s = 0; s < SongPatternSteps; ++s) {
+        SongNote[p][t][s] = SongEmpty;
         SongVolume[p][t][s] = 255;
         SongPan[p][t][s] = 0;
       }
@@ -127,29 +127,29 @@ int SongSetup() {
   const double hillStep = 2.83f;
   const double halfStep = 1.415f;
   float t = 127.0f;
-  for (int i = 0; i < SONG_FUNCTION_POINTS; ++i) {
-    SongFunction[SONG_FUNCTION_FLAT][i] = 0.0f;
-    SongFunction[SONG_FUNCTION_RAMP][i] = static_cast<float>(i / 127.0);
+  for (int i = 0; i < SongFunctionPoints; ++i) {
+    SongFunction[SongFunctionFlat][i] = 0.0f;
+    SongFunction[SongFunctionRamp][i] = static_cast<float>(i / 127.0);
     SongFunctionCopy[i] = 0.0f;
-    SongFunction[SONG_FUNCTION_LOG][i] = t / 127.0f;
+    SongFunction[SongFunctionLog][i] = t / 127.0f;
     t = t - t / 16.0f;
-    SongFunction[SONG_FUNCTION_HUMP][i] =
+    SongFunction[SongFunctionHump][i] =
         static_cast<float>(i < 64 ? i / 63.0 : 1.0 - (i - 64) / 63.0);
-    SongFunction[SONG_FUNCTION_HILL][i] = static_cast<float>(1.0 - (Sin((i + 32) * hillStep) + 1.0) * 0.5);
-    SongFunction[SONG_FUNCTION_COS][i] = static_cast<float>(Sin(i * halfStep));
-    SongFunction[SONG_FUNCTION_SIN][i] = static_cast<float>(1.0 - (Sin((i + 63) * halfStep) + 1.0) * 0.5);
+    SongFunction[SongFunctionHill][i] = static_cast<float>(1.0 - (Sin((i + 32) * hillStep) + 1.0) * 0.5);
+    SongFunction[SongFunctionCos][i] = static_cast<float>(Sin(i * halfStep));
+    SongFunction[SongFunctionSin][i] = static_cast<float>(1.0 - (Sin((i + 63) * halfStep) + 1.0) * 0.5);
   }
 
-  for (int q = 0; q < SONG_SEQUENCES; ++q) {
+  for (int q = 0; q < SongSequences; ++q) {
     SongSequenceLength[q] = 15;
     SongSequenceName[q] = "< None >";
-    for (int pos = 0; pos < SONG_SEQUENCE_POSITIONS; ++pos) SongClearStep(q, pos);
+    for (int pos = 0; pos < SongSequencePositions; ++pos) SongClearStep(q, pos);
   }
 
-  std::fill(std::begin(SongSongSteps), std::end(SongSongSteps), SONG_EMPTY);
+  std::fill(std::begin(SongSongSteps), std::end(SongSongSteps), SongEmpty);
 
-  for (int b = 0; b < SONG_BANKS; ++b) {
-    for (int c = 0; c < SONG_STRIPS; ++c) {
+  for (int b = 0; b < SongBanks; ++b) {
+    for (int c = 0; c < SongStrips; ++c) {
       SongChannelMasterVolume[b][c] = 70.0f;
       SongChannelMasterPan[b][c] = 0.0f;
       SongChannelMasterSolo[b][c] = 0;

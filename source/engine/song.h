@@ -10,46 +10,46 @@
 #include "platform.h"
 
 // ---- sizes --------------------------------------------------------------------------------------------
-constexpr int SONG_PATTERNS = 16;
-constexpr int SONG_TRACKS = 8;
-constexpr int SONG_PATTERN_STEPS = 64;
-constexpr int SONG_SEQUENCES = 32;
-constexpr int SONG_SEQUENCE_POSITIONS = 32;
-constexpr int SONG_LANES = 4;
-constexpr int SONG_SONG_STEPS = 32;
-constexpr int SONG_BANKS = 4;
-constexpr int SONG_STRIPS = 8;
-constexpr int SONG_FUNCTIONS = 24;
-constexpr int SONG_FUNCTION_POINTS = 128;
-constexpr uint8_t SONG_EMPTY = 255;  // empty note cell, sequence slot or song entry
+constexpr int SongPatterns = 16;
+constexpr int SongTracks = 8;
+constexpr int SongPatternSteps = 64;
+constexpr int SongSequences = 32;
+constexpr int SongSequencePositions = 32;
+constexpr int SongLanes = 4;
+constexpr int SongSongStepCount = 32;
+constexpr int SongBanks = 4;
+constexpr int SongStrips = 8;
+constexpr int SongFunctions = 24;
+constexpr int SongFunctionPoints = 128;
+constexpr uint8_t SongEmpty = 255;  // empty note cell, sequence slot or song entry
 
 // Built-in curve rows of SongFunction.
 enum : int {
-  SONG_FUNCTION_FLAT = 16,
-  SONG_FUNCTION_RAMP = 17,
-  SONG_FUNCTION_LOG = 18,
-  SONG_FUNCTION_HUMP = 19,
-  SONG_FUNCTION_HILL = 20,
-  SONG_FUNCTION_COS = 21,
-  SONG_FUNCTION_SIN = 22,
+  SongFunctionFlat = 16,
+  SongFunctionRamp = 17,
+  SongFunctionLog = 18,
+  SongFunctionHump = 19,
+  SongFunctionHill = 20,
+  SongFunctionCos = 21,
+  SongFunctionSin = 22,
 };
 
 // ---- patterns [pattern 0..15][track 0..7][step 0..63] -----------------------------------------------
-extern uint8_t SongVoice[SONG_PATTERNS][SONG_TRACKS];                      // track voice number 0..7
-extern uint8_t SongNote[SONG_PATTERNS][SONG_TRACKS][SONG_PATTERN_STEPS];   // note 0..107, 255 empty
-extern uint8_t SongVolume[SONG_PATTERNS][SONG_TRACKS][SONG_PATTERN_STEPS]; // 0..255
-extern int SongPan[SONG_PATTERNS][SONG_TRACKS][SONG_PATTERN_STEPS];        // -100..100
-extern uint8_t SongNotes[SONG_PATTERNS];  // pattern length = SongNotes * SongBeats steps
-extern uint8_t SongBeats[SONG_PATTERNS];
-extern std::string SongPatternName[SONG_PATTERNS];  // "< None >" = unnamed
+extern uint8_t SongVoice[SongPatterns][SongTracks];                      // track voice number 0..7
+extern uint8_t SongNote[SongPatterns][SongTracks][SongPatternSteps];   // note 0..107, 255 empty
+extern uint8_t SongVolume[SongPatterns][SongTracks][SongPatternSteps]; // 0..255
+extern int SongPan[SongPatterns][SongTracks][SongPatternSteps];        // -100..100
+extern uint8_t SongNotes[SongPatterns];  // pattern length = SongNotes * SongBeats steps
+extern uint8_t SongBeats[SongPatterns];
+extern std::string SongPatternName[SongPatterns];  // "< None >" = unnamed
 extern int SongPattern;  // current pattern of the pattern page
 extern int SongStep;     // cursor advance after a recorded note
 
 // ---- sequences [sequence 0..31][position 0..31][lane 0..3][track 0..7] ------------------------------
-extern uint8_t SongSequenceLength[SONG_SEQUENCES];  // index of the last position played
-extern std::string SongSequenceName[SONG_SEQUENCES];
-extern uint8_t SongSequencePosition[SONG_SEQUENCES][SONG_SEQUENCE_POSITIONS][SONG_LANES];  // pattern, 255 none
-extern uint8_t SongSequenceMute[SONG_SEQUENCES][SONG_SEQUENCE_POSITIONS][SONG_LANES][SONG_TRACKS];
+extern uint8_t SongSequenceLength[SongSequences];  // index of the last position played
+extern std::string SongSequenceName[SongSequences];
+extern uint8_t SongSequencePosition[SongSequences][SongSequencePositions][SongLanes];  // pattern, 255 none
+extern uint8_t SongSequenceMute[SongSequences][SongSequencePositions][SongLanes][SongTracks];
 extern int SongSequence;
 extern int SongSequenceStep;
 extern int SongSequencePattern;    // selected lane
@@ -57,7 +57,7 @@ extern int SongSequenceMuteVoice;  // track row for mute toggling, -1 none
 extern int SongSequencePlayhead;
 
 // ---- song ---------------------------------------------------------------------------------------------
-extern uint8_t SongSongSteps[SONG_SONG_STEPS];  // sequence number per song step, 255 empty
+extern uint8_t SongSongSteps[SongSongStepCount];  // sequence number per song step, 255 empty
 extern int SongSongLength;  // index of the last song step
 extern int SongSongPlayhead;
 extern int SongSongSequence;
@@ -65,15 +65,15 @@ extern int SongSongSequenceStep;
 extern int SongSongSequencePlayhead;
 
 // ---- mixer [bank 0..3][strip 0..7]: channel 8 * bank + strip + 1 ------------------------------------
-extern float SongChannelMasterVolume[SONG_BANKS][SONG_STRIPS];    // fader 0..99
-extern float SongChannelMasterPan[SONG_BANKS][SONG_STRIPS];       // added to the cell pan
-extern uint8_t SongChannelMasterMute[SONG_BANKS][SONG_STRIPS];
-extern uint8_t SongChannelMasterSolo[SONG_BANKS][SONG_STRIPS];
-extern float SongChannelMasterSoloMute[SONG_BANKS][SONG_STRIPS];  // audibility 1.0 or 0.0
+extern float SongChannelMasterVolume[SongBanks][SongStrips];    // fader 0..99
+extern float SongChannelMasterPan[SongBanks][SongStrips];       // added to the cell pan
+extern uint8_t SongChannelMasterMute[SongBanks][SongStrips];
+extern uint8_t SongChannelMasterSolo[SongBanks][SongStrips];
+extern float SongChannelMasterSoloMute[SongBanks][SongStrips];  // audibility 1.0 or 0.0
 extern uint8_t SongChannelSolo;        // soloed strip, 255 none
 extern uint8_t SongChannelMasterBank;  // bank shown on the mixer page
-extern float SongChannelVolume[SONG_BANKS][SONG_STRIPS];  // level meters
-extern float SongChannelPan[SONG_BANKS][SONG_STRIPS];     // pan of the last note metered
+extern float SongChannelVolume[SongBanks][SongStrips];  // level meters
+extern float SongChannelPan[SongBanks][SongStrips];     // pan of the last note metered
 extern float SongMasterVolume;                            // master level meter
 
 // ---- playback -----------------------------------------------------------------------------------------
@@ -82,8 +82,8 @@ extern TTimer SongTimer;     // Null before the first start
 extern int SongBpm;
 
 // ---- function curves ------------------------------------------------------------------------------------
-extern float SongFunction[SONG_FUNCTIONS][SONG_FUNCTION_POINTS];
-extern float SongFunctionCopy[SONG_FUNCTION_POINTS];
+extern float SongFunction[SongFunctions][SongFunctionPoints];
+extern float SongFunctionCopy[SongFunctionPoints];
 extern float SongFunctionTemp[10];
 extern int SongFunctionCurrent;
 extern int SongFunctionVoice;

@@ -92,12 +92,12 @@ int StepBarFader(int f, int* slot, int key) {
 int StepPatternGrid(int index, int* /*focusSlot*/, int key) {
   TControl& c = UIPageData[index];
   // The step count may have shrunk under the cursor since it last moved.
-  int steps = std::clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
+  int steps = std::clamp(c.n_Min * c.n_Max, 1, SongPatternSteps);
   int step = c.thumbX;
   int track = c.thumbY;
   switch (key) {
-    case KeyArrowUp: track = (track <= 0 || track > SONG_TRACKS - 1) ? SONG_TRACKS - 1 : track - 1; break;
-    case KeyArrowDown: track = (track >= SONG_TRACKS - 1 || track < 0) ? 0 : track + 1; break;
+    case KeyArrowUp: track = (track <= 0 || track > SongTracks - 1) ? SongTracks - 1 : track - 1; break;
+    case KeyArrowDown: track = (track >= SongTracks - 1 || track < 0) ? 0 : track + 1; break;
     case KeyArrowLeft: step = (step <= 0 || step > steps - 1) ? steps - 1 : step - 1; break;
     case KeyArrowRight: step = (step >= steps - 1 || step < 0) ? 0 : step + 1; break;
     case KeyEnter: {
@@ -108,7 +108,7 @@ int StepPatternGrid(int index, int* /*focusSlot*/, int key) {
       }
       // Enter keeps the cursor, but one left out of range by a shorter pattern is brought back.
       step = std::clamp(step, 0, steps - 1);
-      track = std::clamp(track, 0, SONG_TRACKS - 1);
+      track = std::clamp(track, 0, SongTracks - 1);
       break;
     }
     default: return 0;
@@ -117,7 +117,7 @@ int StepPatternGrid(int index, int* /*focusSlot*/, int key) {
   c.thumbY = track;
   int shown = c.n_Pos;
   int display = ControlFind(UICurrentControlPage, PatternNoteDisplayRef);
-  if (display >= 0 && shown >= 0 && shown < SONG_PATTERNS) {
+  if (display >= 0 && shown >= 0 && shown < SongPatterns) {
     UIPageData[display].n_Pos = SongNote[shown][track][step];
   }
   PatternPlayVoices(SongPattern, step);

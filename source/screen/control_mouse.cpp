@@ -106,7 +106,7 @@ int PressCurve(TControl& c, int lx, int ly) {
   int row = Trunc(fr);
   if (col > 127 || row > 127) return 1;
   if (c.thumbX == 0) {
-    if (c.thumbY < 0 || c.thumbY >= SONG_FUNCTIONS) return 1;
+    if (c.thumbY < 0 || c.thumbY >= SongFunctions) return 1;
     float point = static_cast<float>(row) / 127.0f;
     if (SongFunction[c.thumbY][col] == point) return 0;
     SongFunction[c.thumbY][col] = point;
@@ -193,25 +193,25 @@ int PressKeyAllocation(TControl& c, int lx, int ly) {
 }
 
 int PressPatternGrid(TControl& c, int lx, int ly) {
-  int steps = Clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
+  int steps = Clamp(c.n_Min * c.n_Max, 1, SongPatternSteps);
   int cw = std::max(1, (c.Width - 9) / steps);
   c.thumbX = Clamp((lx + 4) / cw, 0, steps - 1);
   int rh = std::max(1, (c.Height - 16) / 8);
-  c.thumbY = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rh)), 0, SONG_TRACKS - 1);
+  c.thumbY = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rh)), 0, SongTracks - 1);
   return 1;
 }
 
 int PressVoiceBox(TControl& c, int lx, int ly) {
   int rh = std::max(1, (c.Height - 16) / 8);
-  int track = Clamp(ly / rh, 0, SONG_TRACKS - 1);
+  int track = Clamp(ly / rh, 0, SongTracks - 1);
   int voice = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 8.0f)), 0, SampleVoices - 1);
-  if (SongPattern < 0 || SongPattern >= SONG_PATTERNS) return 1;
+  if (SongPattern < 0 || SongPattern >= SongPatterns) return 1;
   SongVoice[SongPattern][track] = static_cast<uint8_t>(voice);
   return 1;
 }
 
 int PressSongList(TControl& c, int /*lx*/, int ly) {
-  int last = Clamp(SongSongLength, 0, SONG_SONG_STEPS - 1);
+  int last = Clamp(SongSongLength, 0, SongSongStepCount - 1);
   int rowHeight = std::max(1, c.Height / (last + 1));
   SongSongPlayhead = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rowHeight)), 0, last);
   return 1;
@@ -228,14 +228,14 @@ int PressSequenceChooser(TControl& c, int lx, int ly) {
 // for muting, the right end of a header puts the chosen pattern into that lane of the chosen step.
 int PressSequenceLanes(TControl& c, int lx, int ly) {
   int rh = std::max(1, c.Height / 4);
-  int lane = Clamp(ly / rh, 0, SONG_LANES - 1);
+  int lane = Clamp(ly / rh, 0, SongLanes - 1);
   SongSequencePattern = lane;
   int y2 = ly - 20 - rh * lane;
   SongSequenceMuteVoice = -1;
   if (y2 > -1 && lx < 25) {
     float trackHeight = static_cast<float>(rh - 20) / 8.0f;
     if (trackHeight > 0.0f) {
-      SongSequenceMuteVoice = Clamp(Trunc(static_cast<float>(y2) / trackHeight), 0, SONG_TRACKS - 1);
+      SongSequenceMuteVoice = Clamp(Trunc(static_cast<float>(y2) / trackHeight), 0, SongTracks - 1);
     }
   } else if (y2 < 0 && lx > c.Width - 30) {
     int a = ControlFind(UICurrentControlPage, SequencePatternRef);
@@ -243,9 +243,9 @@ int PressSequenceLanes(TControl& c, int lx, int ly) {
     if (a < 0 || b < 0) return 1;
     int pattern = UIPageData[a].n_Pos;
     int step = UIPageData[b].n_Pos;
-    if (SongSequence < 0 || SongSequence >= SONG_SEQUENCES) return 1;
-    if (step < 0 || step >= SONG_SEQUENCE_POSITIONS) return 1;
-    if (pattern < 0 || (pattern >= SONG_PATTERNS && pattern != SONG_EMPTY)) return 1;
+    if (SongSequence < 0 || SongSequence >= SongSequences) return 1;
+    if (step < 0 || step >= SongSequencePositions) return 1;
+    if (pattern < 0 || (pattern >= SongPatterns && pattern != SongEmpty)) return 1;
     SongSequencePosition[SongSequence][step][lane] = static_cast<uint8_t>(pattern);
     SongClearMute(SongSequence, step, lane);
   }

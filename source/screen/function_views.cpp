@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Points = SONG_FUNCTION_POINTS;
+constexpr int Points = SongFunctionPoints;
 constexpr int GuideSpacing = 5;
 // Plot areas shorter than this carry a label every 24 levels, taller ones every 8.
 constexpr int DenseLabelHeight = 200;
@@ -59,7 +59,7 @@ int UIDrawFunction(TControl& c) {
   const int row = c.thumbY;
   const int harmonic = SampleCurrentHarmonic;
   const int voice = SampleCurrentVoice;
-  if (!envelope && (row < 0 || row >= SONG_FUNCTIONS)) return 0;
+  if (!envelope && (row < 0 || row >= SongFunctions)) return 0;
   if (envelope && (harmonic < 1 || harmonic > SampleHarmonicCount || voice < 0 || voice >= SampleVoices)) return 0;
 
   const int px = c.X + 40;

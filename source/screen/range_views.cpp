@@ -155,7 +155,7 @@ int UIDrawWaveCrossfade(TControl& c) {
   // Under one frame of crossfade there is no fade to show.
   if (xf < 1.0f) return 0;
   const float fstep = xf / 127.0f;
-  const float* curve = SongFunction[SONG_FUNCTION_SIN];
+  const float* curve = SongFunction[SongFunctionSin];
   LineRun fade;
   int prevF = 0;
   for (int i = 1; i <= columns; i++) {

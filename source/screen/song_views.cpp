@@ -14,20 +14,20 @@
 
 namespace {
 
-bool ValidPattern(int p) { return p >= 0 && p < SONG_PATTERNS; }
-bool ValidSequence(int s) { return s >= 0 && s < SONG_SEQUENCES; }
-bool ValidPosition(int p) { return p >= 0 && p < SONG_SEQUENCE_POSITIONS; }
+bool ValidPattern(int p) { return p >= 0 && p < SongPatterns; }
+bool ValidSequence(int s) { return s >= 0 && s < SongSequences; }
+bool ValidPosition(int p) { return p >= 0 && p < SongSequencePositions; }
 
-int PatternSteps(int p) { return std::clamp(SongNotes[p] * SongBeats[p], 1, SONG_PATTERN_STEPS); }
+int PatternSteps(int p) { return std::clamp(SongNotes[p] * SongBeats[p], 1, SongPatternSteps); }
 
-int LastPosition(int seq) { return std::min<int>(SongSequenceLength[seq], SONG_SEQUENCE_POSITIONS - 1); }
+int LastPosition(int seq) { return std::min<int>(SongSequenceLength[seq], SongSequencePositions - 1); }
 
-const char kLaneLetter[SONG_LANES] = {'A', 'B', 'C', 'D'};
+const char kLaneLetter[SongLanes] = {'A', 'B', 'C', 'D'};
 
 }  // namespace
 
 int UIDrawPattern(TControl& c) {
-  const int steps = std::clamp(c.n_Min * c.n_Max, 1, SONG_PATTERN_STEPS);
+  const int steps = std::clamp(c.n_Min * c.n_Max, 1, SongPatternSteps);
   const float rh = static_cast<float>((c.Height - 16) / 8);
   const float cw = static_cast<float>((c.Width - 9) / steps);
   const int notes = ValidPattern(SongPattern) ? SongNotes[SongPattern] : 4;
@@ -39,7 +39,7 @@ int UIDrawPattern(TControl& c) {
   const float x = static_cast<float>(c.X);
   const float y = static_cast<float>(c.Y);
 
-  if (c.thumbX >= 0 && c.thumbX < steps && c.thumbY >= 0 && c.thumbY < SONG_TRACKS) {
+  if (c.thumbX >= 0 && c.thumbX < steps && c.thumbY >= 0 && c.thumbY < SongTracks) {
     const float cx = x + static_cast<float>(c.thumbX) * cw + 4.0f;
     if (UIControlFocused(c) != 0) {
       UIColLo.SetFG();
@@ -57,7 +57,7 @@ int UIDrawPattern(TControl& c) {
 
   UIColMed.SetFG();
   const float right = x + static_cast<float>(steps) * cw + 4.0f;
-  for (int r = 0; r <= SONG_TRACKS; r++) DrawLine(x + 4.0f, y + r * rh, right, y + r * rh);
+  for (int r = 0; r <= SongTracks; r++) DrawLine(x + 4.0f, y + r * rh, right, y + r * rh);
   if (c.n_Max > 0) {
     for (int s = 1; s < steps; s++) {
       if (s % c.n_Max == 0) DrawLine(x + s * cw + 4.0f, y, x + s * cw + 4.0f, y + 8.0f * rh);
@@ -67,10 +67,10 @@ int UIDrawPattern(TControl& c) {
   const int p = c.n_Pos;
   if (!ValidPattern(p)) return 0;
   const float k = (rh - 15.0f) / 255.0f;
-  for (int t = 0; t < SONG_TRACKS; t++) {
+  for (int t = 0; t < SongTracks; t++) {
     const int ry = UITrunc(y + static_cast<float>(t) * rh);
     for (int s = 0; s < steps; s++) {
-      if (SongNote[p][t][s] == SONG_EMPTY) continue;
+      if (SongNote[p][t][s] == SongEmpty) continue;
       const int sx = UITrunc(static_cast<float>(s) * cw);
       const float v = SongVolume[p][t][s];
       UIColMed.SetFG();
@@ -102,7 +102,7 @@ int UIDrawSequences(TControl& c) {
       const float cy = c.Y + r * rh;
       const std::string label = std::to_string(p) + ":";
       bool filled = false;
-      for (int l = 0; l < SONG_LANES; l++) filled = filled || ValidPattern(SongSequencePosition[seq][p][l]);
+      for (int l = 0; l < SongLanes; l++) filled = filled || ValidPattern(SongSequencePosition[seq][p][l]);
       if (p == SongSequenceStep) {
         UICol.SetFG();
         DrawRect(cx + 2.0f, cy + 2.0f, cw - 2.0f, rh - 2.0f);
@@ -116,7 +116,7 @@ int UIDrawSequences(TControl& c) {
         }
       }
       DrawText(label, cx + 4.0f, cy + 3.0f);
-      for (int l = 0; l < SONG_LANES; l++) {
+      for (int l = 0; l < SongLanes; l++) {
         const int pat = SongSequencePosition[seq][p][l];
         if (!ValidPattern(pat)) continue;
         const float ly = c.Y + 1.0f + r * rh + (l + 1) * lh;
@@ -138,7 +138,7 @@ int UIDrawSongPattern(TControl& c) {
   const float th = static_cast<float>(UITrunc(gh) / 8);
   const int seq = SongSequence;
   const int pos = SongSequenceStep;
-  for (int l = 0; l < SONG_LANES; l++) {
+  for (int l = 0; l < SongLanes; l++) {
     const float ly = c.Y + l * lh;
     if (l == SongSequencePattern) {
       UIColLo.SetFG();
@@ -155,7 +155,7 @@ int UIDrawSongPattern(TControl& c) {
     UIDrawBox(c.X + c.Width - 35, UITrunc(ly), 34, 16);
     DrawText("Add", c.X + c.Width - 30.0f, ly + 2.0f);
 
-    const int pat = ValidSequence(seq) && ValidPosition(pos) ? SongSequencePosition[seq][pos][l] : SONG_EMPTY;
+    const int pat = ValidSequence(seq) && ValidPosition(pos) ? SongSequencePosition[seq][pos][l] : SongEmpty;
     std::string title = std::string("-") + kLaneLetter[l] + "-";
     if (ValidPattern(pat)) {
       const std::string& name = SongPatternName[pat];
@@ -178,11 +178,11 @@ int UIDrawSongPattern(TControl& c) {
         } else {
           UIColMed.SetFG();
         }
-        for (int t = 0; t < SONG_TRACKS; t++) {
+        for (int t = 0; t < SongTracks; t++) {
           const float ty = static_cast<float>(UITrunc(gt + t * th));
           const bool muted = SongSequenceMute[seq][pos][l][t] != 0;
           if (s == 0) DrawText(muted ? "-" : "M", c.X + 8.0f, ty + 1.0f);
-          if (SongNote[pat][t][s] == SONG_EMPTY) continue;
+          if (SongNote[pat][t][s] == SongEmpty) continue;
           if (muted) {
             DrawRect(sx, ty + 4.0f + th / 2.0f, cw - 6.0f, 1.0f);
           } else {
@@ -197,7 +197,7 @@ int UIDrawSongPattern(TControl& c) {
 }
 
 int UIDrawSong(TControl& c) {
-  const int last = std::clamp(SongSongLength, 0, SONG_SONG_STEPS - 1);
+  const int last = std::clamp(SongSongLength, 0, SongSongStepCount - 1);
   const float rh = static_cast<float>(c.Height / (last + 1));
   for (int i = 0; i <= last; i++) {
     const float ry = static_cast<float>(UITrunc(c.Y + i * rh));

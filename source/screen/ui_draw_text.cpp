@@ -12,8 +12,8 @@
 
 namespace {
 
-bool ValidBank(int bank) { return bank >= 0 && bank < SONG_BANKS; }
-bool ValidStrip(int strip) { return strip >= 0 && strip < SONG_STRIPS; }
+bool ValidBank(int bank) { return bank >= 0 && bank < SongBanks; }
+bool ValidStrip(int strip) { return strip >= 0 && strip < SongStrips; }
 
 // Looked up on every draw; the platform keeps decoded files, so only a changed file is read again.
 TImage LoadTitleImage(const std::string& name) {
@@ -294,7 +294,7 @@ int UIDrawTextInput(TControl& c) {
 int UIDrawVoiceBox(TControl& c) {
   const float r = static_cast<float>((c.Height - 16) / 8);
   const float cw = static_cast<float>(c.Width / 8);
-  const bool patternOk = SongPattern >= 0 && SongPattern < SONG_PATTERNS;
+  const bool patternOk = SongPattern >= 0 && SongPattern < SongPatterns;
   for (int t = 0; t < 8; t++) {
     // A voice number outside the eight slots shows as no voice.
     const int voice = patternOk ? SongVoice[SongPattern][t] : -1;

@@ -45,7 +45,7 @@ TEST_F(FunctionPageTest, CurveButtonsChooseTheCurveResetTheSlidersAndTakeTheSnap
 }
 
 TEST_F(FunctionPageTest, BuiltInShapesAreCopiedAndNeverChanged) {
-  const std::vector<float> ramp = Curve(SONG_FUNCTION_RAMP);
+  const std::vector<float> ramp = Curve(SongFunctionRamp);
   Press(13);  // curve "4"
   for (int ref = 2; ref <= 8; ref++) {
     const std::vector<float> shape = Curve(ref + 14);
@@ -57,7 +57,7 @@ TEST_F(FunctionPageTest, BuiltInShapesAreCopiedAndNeverChanged) {
   for (int ref : {30, 31, 32, 33, 34, 35, 36, 37}) Press(ref);
   Slide(41, 0);
   Slide(43, 200);
-  EXPECT_EQ(Curve(SONG_FUNCTION_RAMP), ramp);
+  EXPECT_EQ(Curve(SongFunctionRamp), ramp);
 }
 
 TEST_F(FunctionPageTest, MirrorFlipAndRotationsMoveThePointsAsExpected) {

@@ -140,7 +140,7 @@ TEST_F(Stepping, SongPlaysToItsEndAndStops) {
     EXPECT_EQ(SongPlaying, 0);
     EXPECT_EQ(Transport(SongPage), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(headless::ActiveTimers(), 0) << "the timer stops with the song";
-    std::fill(std::begin(SongSongSteps), std::end(SongSongSteps), SONG_EMPTY);
+    std::fill(std::begin(SongSongSteps), std::end(SongSongSteps), SongEmpty);
     ResetPlayback();
   }
 }

@@ -79,16 +79,16 @@ TEST_F(PatternPageTest, ZeroButtonsEmptyTheCellTheTrackOrThePattern) {
   Grid().thumbX = 5;
   Grid().thumbY = 3;
   Press(PatternPage, 124);  // "Note"
-  EXPECT_EQ(SongNote[2][3][5], SONG_EMPTY);
+  EXPECT_EQ(SongNote[2][3][5], SongEmpty);
   EXPECT_EQ(SongVolume[2][3][5], 255);
   EXPECT_EQ(SongPan[2][3][5], 0);
-  EXPECT_NE(SongNote[2][3][6], SONG_EMPTY);
+  EXPECT_NE(SongNote[2][3][6], SongEmpty);
   Press(PatternPage, 125);  // "voice"
-  for (int s = 0; s < 64; s++) EXPECT_EQ(SongNote[2][3][s], SONG_EMPTY);
-  EXPECT_NE(SongNote[2][2][0], SONG_EMPTY);
+  for (int s = 0; s < 64; s++) EXPECT_EQ(SongNote[2][3][s], SongEmpty);
+  EXPECT_NE(SongNote[2][2][0], SongEmpty);
   Press(PatternPage, 127);  // "Pattern"
   for (int t = 0; t < 8; t++)
-    for (int s = 0; s < 64; s++) EXPECT_EQ(SongNote[2][t][s], SONG_EMPTY);
+    for (int s = 0; s < 64; s++) EXPECT_EQ(SongNote[2][t][s], SongEmpty);
   EXPECT_EQ(SongPatternName[2], "KEEP");
   EXPECT_EQ(SongNotes[2], 4);
   EXPECT_EQ(SongVoice[2][5], 5);
@@ -108,7 +108,7 @@ TEST_F(PatternPageTest, VolumeAndPanGoToTheNoteUnderTheCursorOnly) {
   Grid().thumbX = 3;  // an empty cell
   Set(PatternPage, 126, 30);
   Set(PatternPage, 170, 50);
-  EXPECT_EQ(SongNote[0][1][3], SONG_EMPTY);
+  EXPECT_EQ(SongNote[0][1][3], SongEmpty);
   EXPECT_EQ(SongVolume[0][1][3], 255);
   EXPECT_EQ(SongPan[0][1][3], 0);
   EXPECT_EQ(SampleVolume, 30);
@@ -253,7 +253,7 @@ TEST_F(SequencePageTest, PatternsArePlacedAtTheShownPositionAndClearItsMutes) {
   EXPECT_EQ(SongSequencePosition[0][3][2], 0);
   for (int p = 0; p < 32; p++)
     if (p != 3) {
-      EXPECT_EQ(SongSequencePosition[0][p][2], SONG_EMPTY) << p;
+      EXPECT_EQ(SongSequencePosition[0][p][2], SongEmpty) << p;
     }
 }
 
@@ -262,11 +262,11 @@ TEST_F(SequencePageTest, ZeroButtonsEmptyLanesAndKeepTheirMutes) {
   for (int l = 0; l < 4; l++) SongSequencePosition[0][2][l] = static_cast<uint8_t>(l);
   SongSequenceMute[0][2][1][0] = 1;
   Press(SequencePage, 131);
-  EXPECT_EQ(SongSequencePosition[0][2][1], SONG_EMPTY);
+  EXPECT_EQ(SongSequencePosition[0][2][1], SongEmpty);
   EXPECT_EQ(SongSequencePosition[0][2][0], 0);
   EXPECT_EQ(SongSequenceMute[0][2][1][0], 1);
   Press(SequencePage, 134);
-  for (int l = 0; l < 4; l++) EXPECT_EQ(SongSequencePosition[0][2][l], SONG_EMPTY);
+  for (int l = 0; l < 4; l++) EXPECT_EQ(SongSequencePosition[0][2][l], SongEmpty);
   SongClearMute(0, 2, 1);
 }
 
@@ -346,7 +346,7 @@ class SongPageTest : public SongRun {
     return e;
   }
   void TearDown() override {
-    std::fill(std::begin(SongSongSteps), std::end(SongSongSteps), SONG_EMPTY);
+    std::fill(std::begin(SongSongSteps), std::end(SongSongSteps), SongEmpty);
     SongRun::TearDown();
   }
 };
@@ -373,7 +373,7 @@ TEST_F(SongPageTest, ChoosingASequenceWritesItUnderTheCursor) {
   Set(SongPage, 2, 1);
   EXPECT_EQ(SongSongPlayhead, 8);
   EXPECT_EQ(SongSongSteps[8], 1);
-  EXPECT_EQ(SongSongSteps[9], SONG_EMPTY);
+  EXPECT_EQ(SongSongSteps[9], SongEmpty);
 }
 
 TEST_F(SongPageTest, LengthButtonsGoDownToZeroAndUpToThirtyOne) {

@@ -64,7 +64,7 @@ TEST_F(CurveToolsTest, VolumeShape) {
 
 TEST_F(CurveToolsTest, VolumeShapeUsesOnePointPerSegmentAndStopsAtTheCurveEnd) {
   Voice(20000, 1000);
-  SongVoiceVolumeFunction(0, SONG_FUNCTION_RAMP, 0, 19999);
+  SongVoiceVolumeFunction(0, SongFunctionRamp, 0, 19999);
   EXPECT_EQ(AudioPtr[0][127], 0);
   EXPECT_EQ(AudioPtr[0][128], static_cast<int>(1000 * SongFunction[17][1]));
   EXPECT_EQ(AudioPtr[0][16383], 1000);
@@ -93,8 +93,8 @@ TEST_F(CurveToolsTest, RangesAreCutToTheVoice) {
 
 TEST_F(CurveToolsTest, NormalisingShape) {
   Voice(6144, 1000);
-  SongVoiceNormalizeFunction(0, SONG_FUNCTION_RAMP, 0, 6143);  // maximum 1.0: nothing
-  SongVoiceNormalizeFunction(0, SONG_FUNCTION_FLAT, 0, 6143);  // maximum 0.0: nothing
+  SongVoiceNormalizeFunction(0, SongFunctionRamp, 0, 6143);  // maximum 1.0: nothing
+  SongVoiceNormalizeFunction(0, SongFunctionFlat, 0, 6143);  // maximum 0.0: nothing
   SongVoiceNormalizeFunction(0, 23, 0, 6143);
   EXPECT_EQ(AudioPtr[0][0], 1000);
   EXPECT_EQ(AudioPtr[0][6143], 1000);

@@ -34,12 +34,12 @@ class SongSetupTest : public ::testing::Test {
 };
 
 TEST_F(SongSetupTest, PatternsAreEmptySixteenStepsWithTrackVoices) {
-  for (int p = 0; p < SONG_PATTERNS; ++p) {
+  for (int p = 0; p < SongPatterns; ++p) {
     EXPECT_EQ(SongNotes[p] * SongBeats[p], 16);
     EXPECT_EQ(SongPatternName[p], "< None >");
-    for (int t = 0; t < SONG_TRACKS; ++t) {
+    for (int t = 0; t < SongTracks; ++t) {
       EXPECT_EQ(SongVoice[p][t], t);
-      for (int s = 0; s < SONG_PATTERN_STEPS; ++s) {
+      for (int s = 0; s < SongPatternSteps; ++s) {
         ASSERT_EQ(SongNote[p][t][s], 255);
         ASSERT_EQ(SongVolume[p][t][s], 255);
         ASSERT_EQ(SongPan[p][t][s], 0);
@@ -51,17 +51,17 @@ TEST_F(SongSetupTest, PatternsAreEmptySixteenStepsWithTrackVoices) {
 }
 
 TEST_F(SongSetupTest, SequencesAndSongAreEmpty) {
-  for (int q = 0; q < SONG_SEQUENCES; ++q) {
+  for (int q = 0; q < SongSequences; ++q) {
     EXPECT_EQ(SongSequenceLength[q], 15);
     EXPECT_EQ(SongSequenceName[q], "< None >");
-    for (int pos = 0; pos < SONG_SEQUENCE_POSITIONS; ++pos) {
-      for (int lane = 0; lane < SONG_LANES; ++lane) {
+    for (int pos = 0; pos < SongSequencePositions; ++pos) {
+      for (int lane = 0; lane < SongLanes; ++lane) {
         ASSERT_EQ(SongSequencePosition[q][pos][lane], 255);
-        for (int t = 0; t < SONG_TRACKS; ++t) ASSERT_EQ(SongSequenceMute[q][pos][lane][t], 0);
+        for (int t = 0; t < SongTracks; ++t) ASSERT_EQ(SongSequenceMute[q][pos][lane][t], 0);
       }
     }
   }
-  for (int k = 0; k < SONG_SONG_STEPS; ++k) EXPECT_EQ(SongSongSteps[k], 255);
+  for (int k = 0; k < SongSongStepCount; ++k) EXPECT_EQ(SongSongSteps[k], 255);
   EXPECT_EQ(SongSongLength, 8);
   EXPECT_EQ(SongBpm, 130);
   EXPECT_EQ(SongPlaying, 0);
@@ -69,8 +69,8 @@ TEST_F(SongSetupTest, SequencesAndSongAreEmpty) {
 }
 
 TEST_F(SongSetupTest, MixerChannelsAtFaderSeventyAudibleAndMetersZero) {
-  for (int b = 0; b < SONG_BANKS; ++b) {
-    for (int c = 0; c < SONG_STRIPS; ++c) {
+  for (int b = 0; b < SongBanks; ++b) {
+    for (int c = 0; c < SongStrips; ++c) {
       EXPECT_EQ(SongChannelMasterVolume[b][c], 70.0f);
       EXPECT_EQ(SongChannelMasterPan[b][c], 0.0f);
       EXPECT_EQ(SongChannelMasterMute[b][c], 0);
@@ -83,7 +83,7 @@ TEST_F(SongSetupTest, MixerChannelsAtFaderSeventyAudibleAndMetersZero) {
 }
 
 TEST_F(SongSetupTest, BuiltInCurves) {
-  const float (&F)[SONG_FUNCTIONS][SONG_FUNCTION_POINTS] = SongFunction;
+  const float (&F)[SongFunctions][SongFunctionPoints] = SongFunction;
   struct Case {
     int row, i;
     float want;
@@ -108,13 +108,13 @@ TEST_F(SongSetupTest, BuiltInCurves) {
   EXPECT_EQ(F[20][10], static_cast<float>(1.0 - (Sin(42 * static_cast<double>(2.83f)) + 1.0) * 0.5));
   EXPECT_EQ(F[22][10], static_cast<float>(1.0 - (Sin(73 * static_cast<double>(1.415f)) + 1.0) * 0.5));
   // The S-curve starts just before the crest of its sine, so it dips once before rising.
-  for (int i = 1; i < SONG_FUNCTION_POINTS; ++i) {
+  for (int i = 1; i < SongFunctionPoints; ++i) {
     EXPECT_LT(F[18][i], F[18][i - 1]);
     if (i >= 2) {
       EXPECT_GT(F[22][i], F[22][i - 1]);
     }
   }
-  for (int i = 0; i < SONG_FUNCTION_POINTS; ++i) {
+  for (int i = 0; i < SongFunctionPoints; ++i) {
     EXPECT_EQ(F[23][i], 0.0f);
     EXPECT_EQ(F[4][i], 0.0f);
     EXPECT_EQ(SongFunctionCopy[i], 0.0f);

@@ -323,12 +323,12 @@ TEST_F(SequenceLanes, HeaderEndWithAStepPastTheSequenceWritesNothing) {
   UIPageData[chooser].n_Pos = 9;
   UIPageData[stepBox].n_Pos = 32;
   Press(lanes, 190, 205);
-  for (int s = 0; s < SONG_SEQUENCE_POSITIONS; s++) EXPECT_EQ(SongSequencePosition[4][s][2], SONG_EMPTY) << s;
+  for (int s = 0; s < SongSequencePositions; s++) EXPECT_EQ(SongSequencePosition[4][s][2], SongEmpty) << s;
   // Without the choosers on the page there is nothing to place.
   UIPageData[chooser].Ref = 0;
   UIPageData[stepBox].n_Pos = 6;
   Press(lanes, 190, 205);
-  EXPECT_EQ(SongSequencePosition[4][6][2], SONG_EMPTY);
+  EXPECT_EQ(SongSequencePosition[4][6][2], SongEmpty);
 }
 
 class FileListPress : public ControlMouse {

@@ -100,7 +100,7 @@ TEST_F(FunctionViews, LabelsEveryTwentyFourBelowTwoHundredPixelsOfPlotElseEveryE
 }
 
 TEST_F(FunctionViews, FunctionCurvePointsSpanThePlotAreaWithAGuideUnderEach) {
-  TControl c = View(0, SONG_FUNCTION_RAMP);
+  TControl c = View(0, SongFunctionRamp);
   UIDrawFunction(c);
   auto lines = CurveLines();
   ASSERT_EQ(lines.size(), 127u);
@@ -108,7 +108,7 @@ TEST_F(FunctionViews, FunctionCurvePointsSpanThePlotAreaWithAGuideUnderEach) {
   for (int i = 1; i < 128; i++) {
     const DrawCall& l = lines[i - 1];
     EXPECT_FLOAT_EQ(l.x2, 90.0f + i * sx) << i;
-    EXPECT_FLOAT_EQ(l.y2, 324.0f - SongFunction[SONG_FUNCTION_RAMP][i] * 254.0f) << i;
+    EXPECT_FLOAT_EQ(l.y2, 324.0f - SongFunction[SongFunctionRamp][i] * 254.0f) << i;
     EXPECT_FLOAT_EQ(l.x, 90.0f + (i - 1) * sx) << i;
     EXPECT_EQ(l.g, 255);
   }
@@ -125,7 +125,7 @@ TEST_F(FunctionViews, FunctionCurvePointsSpanThePlotAreaWithAGuideUnderEach) {
 TEST_F(FunctionViews, GuidesComeBeforeTheCurveUnlessPointsCrowdUnderAPixel) {
   for (int width : {441, 120}) {  // sx about 3.0 and 0.46
     headless::ClearDrawCalls();
-    TControl c = View(0, SONG_FUNCTION_SIN);
+    TControl c = View(0, SongFunctionSin);
     c.Width = width;
     UIDrawFunction(c);
     const auto& calls = headless::DrawCalls();
