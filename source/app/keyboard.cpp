@@ -25,13 +25,6 @@ int NoteOfKey(int key) {
   return -1;
 }
 
-int ShownSubPage() {
-  int sub = UISubPages[UICurrentPage];
-  return (sub < 0 || sub > 9) ? 0 : sub;
-}
-
-int ShownControlPage() { return UIPageRef[UICurrentPage][ShownSubPage()]; }
-
 // Arrows and Enter act on the focused control of the sub-page on screen, never on one left behind on
 // another page.
 void FocusedControlAction(int key) {

@@ -29,13 +29,6 @@ constexpr int SliderLeft = 350;
 // (title bar, bottom keyboard) would hide it and leave the keys going to an entry no one sees.
 bool EntryUp() { return UIInputActive != 0; }
 
-int ShownControlPage() {
-  if (UICurrentPage < 0 || UICurrentPage > 9) return 0;
-  int sub = UISubPages[UICurrentPage];
-  if (sub < 0 || sub > 9) sub = 0;
-  return UIPageRef[UICurrentPage][sub];
-}
-
 // Left edge of the last column of the bottom band, which holds the octave buttons.
 int OctaveColumnLeft() { return UIWidth - 24 - UIWidth10; }
 

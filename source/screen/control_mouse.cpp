@@ -7,7 +7,6 @@
 // control's rectangle, and every value and index is then held inside its range or array.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/sample.h"
 #include "engine/song.h"
@@ -16,6 +15,7 @@
 #include "screen/control_kinds.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/graphics.h"
 #include "screen/page_ids.h"
 
 int UIInputActive = 0;
@@ -26,20 +26,9 @@ int UIInputCallControl = -1;
 
 namespace {
 
-// Float to int toward zero; a zero-sized control can make the quotient infinite or NaN, which must
-// not reach an undefined conversion.
-int Trunc(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // A value kept inside the control's own bounds, whichever way round they are given.
 int ClampToRange(const TControl& c, int v) {
-  return Clamp(v, std::min(c.n_Min, c.n_Max), std::max(c.n_Min, c.n_Max));
+  return std::clamp(v, std::min(c.n_Min, c.n_Max), std::max(c.n_Min, c.n_Max));
 }
 
 int VoiceLength() {
@@ -59,7 +48,7 @@ int PressVFader(TControl& c, int /*lx*/, int ly) {
     v = c.n_Min;
   } else {
     float perStep = static_cast<float>(c.Height - c.thumbY) / static_cast<float>(c.n_Range);
-    v = Trunc(static_cast<float>(c.n_Max) - static_cast<float>(ly - h) / perStep);
+    v = UITrunc(static_cast<float>(c.n_Max) - static_cast<float>(ly - h) / perStep);
   }
   c.n_Pos = ClampToRange(c, v);
   return 1;
@@ -74,7 +63,7 @@ int PressHFader(TControl& c, int lx, int /*ly*/) {
     v = c.n_Max;
   } else {
     float perStep = static_cast<float>(c.Width - c.thumbX) / static_cast<float>(c.n_Range);
-    v = Trunc(static_cast<float>(lx - h) / perStep + static_cast<float>(c.n_Min));
+    v = UITrunc(static_cast<float>(lx - h) / perStep + static_cast<float>(c.n_Min));
   }
   c.n_Pos = ClampToRange(c, v);
   return 1;
@@ -82,7 +71,7 @@ int PressHFader(TControl& c, int lx, int /*ly*/) {
 
 int PressBarFader(TControl& c, int /*lx*/, int ly) {
   float perStep = static_cast<float>(c.Height) / static_cast<float>(c.n_Range);
-  int v = Trunc(static_cast<float>(ly) / perStep);
+  int v = UITrunc(static_cast<float>(ly) / perStep);
   int now = ClampToRange(c, c.n_Max - v);
   if (now == c.n_Pos) return 0;
   c.n_Pos = now;
@@ -91,7 +80,7 @@ int PressBarFader(TControl& c, int /*lx*/, int ly) {
 
 int PressPan(TControl& c, int lx, int /*ly*/) {
   float v = static_cast<float>(2 * lx) / static_cast<float>(c.Width) * 100.0f - 100.0f;
-  c.n_Pos = Clamp(Trunc(v), -100, 100);
+  c.n_Pos = std::clamp(UITrunc(v), -100, 100);
   return 1;
 }
 
@@ -102,8 +91,8 @@ int PressCurve(TControl& c, int lx, int ly) {
   float fr = static_cast<float>(c.Height - ly - 20) / sv;
   // Tested before truncation: a press just inside the margin must not round onto point 0.
   if (!(fc >= 0.0f) || !(fr >= 0.0f)) return 1;
-  int col = Trunc(fc);
-  int row = Trunc(fr);
+  int col = UITrunc(fc);
+  int row = UITrunc(fr);
   if (col > 127 || row > 127) return 1;
   if (c.thumbX == 0) {
     if (c.thumbY < 0 || c.thumbY >= SongFunctions) return 1;
@@ -122,11 +111,11 @@ int PressCurve(TControl& c, int lx, int ly) {
 }
 
 int PressSegmentDraw(TControl& c, int lx, int ly) {
-  int col = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 128.0f)), 0, 127);
+  int col = std::clamp(UITrunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 128.0f)), 0, 127);
   int h = c.Height / 2;
   if (h <= 0) return 1;
-  int value = Trunc(static_cast<float>(h - ly) / static_cast<float>(h) * 32767.0f);
-  SegmentVolumeClipPtr[col] = static_cast<int16_t>(Clamp(value, -32767, 32767));
+  int value = UITrunc(static_cast<float>(h - ly) / static_cast<float>(h) * 32767.0f);
+  SegmentVolumeClipPtr[col] = static_cast<int16_t>(std::clamp(value, -32767, 32767));
   return 1;
 }
 
@@ -151,7 +140,7 @@ int PressWaveSelect(TControl& c, int lx, int /*ly*/) {
 int PressWaveTrim(TControl& c, int lx, int /*ly*/) {
   if (c.Width - 3 <= 0) return 1;
   int span = std::max(0, c.n_Max - c.n_Min);
-  int d = Clamp(Trunc(static_cast<float>(span) / static_cast<float>(c.Width - 3) * static_cast<float>(lx)), 0, span);
+  int d = std::clamp(UITrunc(static_cast<float>(span) / static_cast<float>(c.Width - 3) * static_cast<float>(lx)), 0, span);
   if (SampleEndpoint == 0) {
     c.thumbX = d;
   } else {
@@ -161,30 +150,30 @@ int PressWaveTrim(TControl& c, int lx, int /*ly*/) {
 }
 
 int PressNoteChooser(TControl& c, int lx, int ly) {
-  int bh = Trunc(static_cast<float>(c.Height - 2) * 0.66666f);
+  int bh = UITrunc(static_cast<float>(c.Height - 2) * 0.66666f);
   float ow = static_cast<float>(c.Width) / 8.0f;
   float kw = ow / 7.0f;
-  int oct = Clamp(Trunc(static_cast<float>(lx) / ow), 0, 7);
+  int oct = std::clamp(UITrunc(static_cast<float>(lx) / ow), 0, 7);
   const float fx = static_cast<float>(lx);
   const float octaveLeft = static_cast<float>(oct) * ow;
   int semitone;
   if (ly < bh) {
     // Summed in this order: rounded otherwise, a press just left of a black-key boundary lands on
     // the next key for some widths.
-    int k = Trunc((fx + kw / 4.0f - octaveLeft) / kw - 1.0f);
+    int k = UITrunc((fx + kw / 4.0f - octaveLeft) / kw - 1.0f);
     if (k > 1) k = k - 1;
-    semitone = SampleCorrectBlackKey[Clamp(k, 0, 5)];
+    semitone = SampleCorrectBlackKey[std::clamp(k, 0, 5)];
   } else {
-    int w = Trunc((fx - octaveLeft) / kw);
-    semitone = SampleCorrectWhiteKey[Clamp(w, 0, 6)];
+    int w = UITrunc((fx - octaveLeft) / kw);
+    semitone = SampleCorrectWhiteKey[std::clamp(w, 0, 6)];
   }
   c.n_Pos = oct * 12 + semitone;
   return 1;
 }
 
 int PressKeyAllocation(TControl& c, int lx, int ly) {
-  int col = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 96.0f)), 0, 95);
-  int row = Clamp(Trunc(static_cast<float>(ly) / (static_cast<float>(c.Height) / 8.0f)), 0, 7);
+  int col = std::clamp(UITrunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 96.0f)), 0, 95);
+  int row = std::clamp(UITrunc(static_cast<float>(ly) / (static_cast<float>(c.Height) / 8.0f)), 0, 7);
   int v = SampleCurrentVoice;
   if (v < 0 || v >= SampleVoices) return 1;
   SampleChannelVoice[v][col] = static_cast<uint8_t>(row);
@@ -193,33 +182,33 @@ int PressKeyAllocation(TControl& c, int lx, int ly) {
 }
 
 int PressPatternGrid(TControl& c, int lx, int ly) {
-  int steps = Clamp(c.n_Min * c.n_Max, 1, SongPatternSteps);
+  int steps = std::clamp(c.n_Min * c.n_Max, 1, SongPatternSteps);
   int cw = std::max(1, (c.Width - 9) / steps);
-  c.thumbX = Clamp((lx + 4) / cw, 0, steps - 1);
+  c.thumbX = std::clamp((lx + 4) / cw, 0, steps - 1);
   int rh = std::max(1, (c.Height - 16) / 8);
-  c.thumbY = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rh)), 0, SongTracks - 1);
+  c.thumbY = std::clamp(UITrunc(static_cast<float>(ly) / static_cast<float>(rh)), 0, SongTracks - 1);
   return 1;
 }
 
 int PressVoiceBox(TControl& c, int lx, int ly) {
   int rh = std::max(1, (c.Height - 16) / 8);
-  int track = Clamp(ly / rh, 0, SongTracks - 1);
-  int voice = Clamp(Trunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 8.0f)), 0, SampleVoices - 1);
+  int track = std::clamp(ly / rh, 0, SongTracks - 1);
+  int voice = std::clamp(UITrunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 8.0f)), 0, SampleVoices - 1);
   if (SongPattern < 0 || SongPattern >= SongPatterns) return 1;
   SongVoice[SongPattern][track] = static_cast<uint8_t>(voice);
   return 1;
 }
 
 int PressSongList(TControl& c, int /*lx*/, int ly) {
-  int last = Clamp(SongSongLength, 0, SongSongStepCount - 1);
+  int last = std::clamp(SongSongLength, 0, SongSongStepCount - 1);
   int rowHeight = std::max(1, c.Height / (last + 1));
-  SongSongPlayhead = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(rowHeight)), 0, last);
+  SongSongPlayhead = std::clamp(UITrunc(static_cast<float>(ly) / static_cast<float>(rowHeight)), 0, last);
   return 1;
 }
 
 int PressSequenceChooser(TControl& c, int lx, int ly) {
-  int row = Clamp(Trunc(static_cast<float>(ly) / static_cast<float>(std::max(1, c.Height / 4))), 0, 3);
-  int col = Clamp(Trunc(static_cast<float>(lx) / static_cast<float>(std::max(1, c.Width / 8))), 0, 7);
+  int row = std::clamp(UITrunc(static_cast<float>(ly) / static_cast<float>(std::max(1, c.Height / 4))), 0, 3);
+  int col = std::clamp(UITrunc(static_cast<float>(lx) / static_cast<float>(std::max(1, c.Width / 8))), 0, 7);
   c.n_Pos = 8 * row + col;
   return 1;
 }
@@ -228,14 +217,14 @@ int PressSequenceChooser(TControl& c, int lx, int ly) {
 // for muting, the right end of a header puts the chosen pattern into that lane of the chosen step.
 int PressSequenceLanes(TControl& c, int lx, int ly) {
   int rh = std::max(1, c.Height / 4);
-  int lane = Clamp(ly / rh, 0, SongLanes - 1);
+  int lane = std::clamp(ly / rh, 0, SongLanes - 1);
   SongSequencePattern = lane;
   int y2 = ly - 20 - rh * lane;
   SongSequenceMuteVoice = -1;
   if (y2 > -1 && lx < 25) {
     float trackHeight = static_cast<float>(rh - 20) / 8.0f;
     if (trackHeight > 0.0f) {
-      SongSequenceMuteVoice = Clamp(Trunc(static_cast<float>(y2) / trackHeight), 0, SongTracks - 1);
+      SongSequenceMuteVoice = std::clamp(UITrunc(static_cast<float>(y2) / trackHeight), 0, SongTracks - 1);
     }
   } else if (y2 < 0 && lx > c.Width - 30) {
     int a = ControlFind(UICurrentControlPage, SequencePatternRef);
@@ -302,8 +291,8 @@ int ControlAction(int x, int y, int key) {
   if (key != -1) return 0;
   if (UICurrentControl < 0 || UICurrentControl >= UIControlCount) return 0;
   TControl& c = UIPageData[UICurrentControl];
-  int lx = Clamp(x - c.X, 0, std::max(0, c.Width));
-  int ly = Clamp(y - c.Y, 0, std::max(0, c.Height));
+  int lx = std::clamp(x - c.X, 0, std::max(0, c.Width));
+  int ly = std::clamp(y - c.Y, 0, std::max(0, c.Height));
 
   const TControlKind* kind = ControlKindOf(c.Control);
   // Buttons and the other kinds without a value of their own: the page handler does the work.

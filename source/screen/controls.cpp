@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform.h"
 #include "screen/control_kinds.h"
 #include "screen/data.h"
+#include "screen/graphics.h"
 #include "screen/gui_items.h"
 #include "screen/layout.h"
 
@@ -26,14 +26,6 @@ TControl Overflow;
 
 bool ValidPage(int page) { return page >= 1 && page < UIMaxControlPages; }
 
-// Truncates toward zero; infinities and NaN (a grid step of 0) saturate instead of being undefined.
-int TruncSat(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
 // Grid values are stored as their integer part modulo 256.
 uint8_t GridByte(float v) {
   double t = std::trunc(static_cast<double>(v));
@@ -44,10 +36,10 @@ uint8_t GridByte(float v) {
 // The horizontal unit keeps its fraction as a 32-bit float; the product is taken in double
 // precision and truncated, so XPos 5 of 80 columns at 1152 wide lands on 71.
 float HorizontalUnit(float step) { return static_cast<float>(static_cast<double>(UIWidth) / step); }
-int HPixels(float unit, float cells) { return TruncSat(static_cast<double>(unit) * cells); }
+int HPixels(float unit, float cells) { return UITrunc(static_cast<double>(unit) * cells); }
 // The vertical unit is cut to whole pixels.
-int VerticalUnit(float step) { return TruncSat(static_cast<double>(UIHeight) / step); }
-int VPixels(int unit, float cells) { return TruncSat(static_cast<double>(unit) * cells); }
+int VerticalUnit(float step) { return UITrunc(static_cast<double>(UIHeight) / step); }
+int VPixels(int unit, float cells) { return UITrunc(static_cast<double>(unit) * cells); }
 
 TControl& Current() { return UIControlCount < UIMaxControls ? UIPageData[UIControlCount] : Overflow; }
 

@@ -140,3 +140,14 @@ int DataSetup() {
 }
 
 int DataDestroy() { return 0; }
+
+int ShownSubPage() {
+  if (UICurrentPage < 0 || UICurrentPage > 9) return 0;
+  const int sub = UISubPages[UICurrentPage];
+  return (sub < 0 || sub > 9) ? 0 : sub;
+}
+
+int ShownControlPage() {
+  if (UICurrentPage < 0 || UICurrentPage > 9) return 0;
+  return UIPageRef[UICurrentPage][ShownSubPage()];
+}

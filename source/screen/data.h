@@ -53,6 +53,11 @@ extern int UIFileCol;
 extern std::vector<std::string> UIFileName;  // 100 entries at start, grown by 100 when full
 extern std::vector<int> UIFileSize;          // 0 for folders
 
+// The sub-page shown on the current main page (0..9; one never shown counts as its first), and the
+// control page it shows (0 when the current main page is out of range).
+int ShownSubPage();
+int ShownControlPage();
+
 // Creates the arrays and objects with their initial contents; prints "Data Setup".
 int DataModuleInit();
 // Default shades and the page table (again on every call; resets every focus to none).

@@ -17,9 +17,7 @@ bool ValidControlPage(int page) { return page >= 1 && page < UIMaxControlPages; 
 
 int UIControlFocused(const TControl& c) {
   if (UICurrentPage < 0 || UICurrentPage > 9) return 0;
-  int sub = UISubPages[UICurrentPage];
-  if (sub < 0 || sub > 9) sub = 0;
-  return c.ControlRef == UIPageControl[UICurrentPage][sub] ? 1 : 0;
+  return c.ControlRef == UIPageControl[UICurrentPage][ShownSubPage()] ? 1 : 0;
 }
 
 int UIDrawPage(int page) {
