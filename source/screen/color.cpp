@@ -1,5 +1,7 @@
 #include "screen/color.h"
 
+#include <algorithm>
+
 #include "platform.h"
 
 TColor UICol;
@@ -10,7 +12,7 @@ TColor UIColLerp;
 
 namespace {
 // Wide arithmetic: a hand-edited settings file can hold channel values near the int limits.
-int Clamp255(long long v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
+int Clamp255(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, 255)); }
 }  // namespace
 
 int TColor::Set(int red, int green, int blue) {
