@@ -1,5 +1,6 @@
 #include "app/corvane.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/events.h"
@@ -28,6 +29,18 @@ void ShowFolder(int page, const std::string& folder) {
   if (list >= 0) UIPageData[list].Text = folder;
 }
 
+// A hand-edited channel outside 0..255 would put a fader beyond its track and be written back as it
+// was; the nearest colour the page can show is taken instead.
+int ColourChannel(const TIni& ini, const std::string& key, const std::string& def) {
+  return std::clamp(IniToInt(ini.GetKey("UIColour", key, def)), 0, 255);
+}
+
+// An empty folder ("" in the file) is no folder to browse: the default one is meant.
+std::string Folder(const TIni& ini, const std::string& key) {
+  std::string folder = ini.GetKey("Folders", key, "");
+  return folder.empty() ? CurrentDir() : folder;
+}
+
 }  // namespace
 
 int InitSetup(TIni& /*ini*/) {
@@ -47,13 +60,13 @@ int InitSetup(TIni& /*ini*/) {
   SegmentPagesSetup();
   UIResetScreen(res);
 
-  const int r = IniToInt(loaded->GetKey("UIColour", "Red", "0"));
-  const int g = IniToInt(loaded->GetKey("UIColour", "Green", "255"));
-  const int b = IniToInt(loaded->GetKey("UIColour", "Blue", "0"));
+  const int r = ColourChannel(*loaded, "Red", "0");
+  const int g = ColourChannel(*loaded, "Green", "255");
+  const int b = ColourChannel(*loaded, "Blue", "0");
 
-  UICurrentDir = loaded->GetKey("Folders", "Current", CurrentDir());
+  UICurrentDir = Folder(*loaded, "Current");
   ShowFolder(OpenPage, UICurrentDir);
-  UICurrentSaveDir = loaded->GetKey("Folders", "CurrentSave", CurrentDir());
+  UICurrentSaveDir = Folder(*loaded, "CurrentSave");
   ShowFolder(SavePage, UICurrentSaveDir);
 
   const int preview = ControlFind(ColourPage, ColourPreviewRef);

@@ -1,6 +1,7 @@
 #include "app/ini_files.h"
 
 #include <climits>
+#include <vector>
 
 #include "platform.h"
 
@@ -20,6 +21,34 @@ std::string Trim(const std::string& s) {
 // A name or value holding a line break (or a 0 byte, which ends a line when read) would split its
 // line and corrupt the file; such entries are left out.
 bool Writable(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+// The whole file; a read error (or a file cut short while it is read) ends it where it stopped.
+std::string ReadAll(const TStream& in) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    const int n = ReadBytes(in, chunk, sizeof chunk);
+    if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
+    if (n < static_cast<int>(sizeof chunk) || StreamError(in)) break;
+  }
+  return bytes;
+}
+
+// Lines end at LF, at CR (CR alone is the line end of old Mac editors; the empty line a CR LF pair
+// makes is skipped like any empty line) and at a 0 byte. A UTF-8 byte-order mark that an editor put
+// before the first line is not part of it.
+std::vector<std::string> Lines(const std::string& bytes) {
+  const std::string bom = "\xEF\xBB\xBF";
+  size_t start = bytes.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
+  std::vector<std::string> lines;
+  for (size_t i = start; i <= bytes.size(); ++i) {
+    if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\0') {
+      lines.push_back(bytes.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -104,10 +133,8 @@ TIniRef TIni::Load(const std::string& name) {
   Print("read ini:ok");
   TIniRef ini = Create();
   std::string section;
-  // A read error (or a file cut short while it is read) ends the file: the size taken at opening
-  // would never be reached.
-  while (!Eof(in) && !StreamError(in)) {
-    const std::string line = Trim(ReadLine(in));
+  for (const std::string& raw : Lines(ReadAll(in))) {
+    const std::string line = Trim(raw);
     if (line.empty() || line[0] == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
