@@ -30,6 +30,7 @@ int WindowWidth();
 int WindowHeight();
 std::string WindowTitle();
 int GraphicsOpenCount();                 // how many times Graphics opened a window
+void FailGraphics(const std::string& reason);  // Graphics opens no window and gives this reason; "" ends it
 const std::vector<DrawCall>& DrawCalls();
 void ClearDrawCalls();
 int FlipCount();

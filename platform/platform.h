@@ -42,6 +42,7 @@ double Cos(double degrees);
 
 // ---- window and 2-D drawing (window pixels, y down) --------------------------------------------
 int Graphics(int width, int height, int depth = 0, int hertz = 60, int flags = 0);  // 1 on success
+const std::string& GraphicsError();   // why the last Graphics call opened no window; "" after one that did
 void EndGraphics();
 int GraphicsWidth();
 int GraphicsHeight();
@@ -88,7 +89,7 @@ void DrawImageRect(const TImage& image, float x, float y, float w, float h, int 
 
 // ---- events and polled input -------------------------------------------------------------------
 enum : int {
-  EVENT_APPTERMINATE = 259,  // 0x103: window close button, SIGINT, SIGTERM
+  EVENT_APPTERMINATE = 259,  // 0x103: window close button, SIGINT, SIGTERM, SIGHUP
   EVENT_KEYDOWN = 513,       // 0x201: data = Windows virtual-key code; auto-repeat is not sent
   EVENT_MOUSEDOWN = 1025,    // 0x401: any button
   EVENT_MOUSEMOVE = 1027,    // 0x403

@@ -1,5 +1,6 @@
 // Headless window and drawing: nothing is drawn, every call is recorded with the state it was made in.
 #include <cmath>
+#include <string>
 
 #include "common/draw_state.h"
 #include "headless.h"
@@ -15,6 +16,8 @@ struct Window {
   int openCount = 0;
   int flips = 0;
   std::vector<headless::DrawCall> calls;
+  std::string failure;  // set by a test: every Graphics call fails with it
+  std::string error;    // why the last Graphics call failed
 };
 
 Window& W() {
@@ -42,8 +45,16 @@ void Record(const headless::DrawCall& c) { W().calls.push_back(c); }
 }  // namespace
 
 int Graphics(int width, int height, int, int, int) {
-  if (width <= 0 || height <= 0) return 0;
   Window& w = W();
+  if (!w.failure.empty()) {
+    w.error = w.failure;
+    return 0;
+  }
+  if (width <= 0 || height <= 0) {
+    w.error = "no window of " + std::to_string(width) + " x " + std::to_string(height);
+    return 0;
+  }
+  w.error.clear();
   w.open = true;
   w.width = width;
   w.height = height;
@@ -57,6 +68,8 @@ void EndGraphics() {
   W().width = 0;
   W().height = 0;
 }
+
+const std::string& GraphicsError() { return W().error; }
 
 int GraphicsWidth() { return W().width; }
 int GraphicsHeight() { return W().height; }
@@ -182,6 +195,7 @@ int GraphicsOpenCount() { return W().openCount; }
 const std::vector<DrawCall>& DrawCalls() { return W().calls; }
 void ClearDrawCalls() { W().calls.clear(); }
 int FlipCount() { return W().flips; }
+void FailGraphics(const std::string& reason) { W().failure = reason; }
 
 void ResetGraphics() {
   W() = Window();

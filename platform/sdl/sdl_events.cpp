@@ -1,6 +1,8 @@
 // SDL events turned into the program's event ids, and the polled mouse and keyboard state.
 #include <SDL.h>
 
+#include <csignal>
+
 #include "common/timer_schedule.h"
 #include "platform.h"
 #include "sdl_internal.h"
@@ -19,6 +21,22 @@ struct Input {
 };
 
 Input in;
+
+// SDL turns SIGINT and SIGTERM into its quit event; a hang-up (the terminal the program was started
+// from closing) must end the program the same way, settings saved, rather than kill it.
+volatile std::sig_atomic_t hungUp = 0;
+
+void OnHangUp(int) { hungUp = 1; }
+
+// Left alone when the program was started to ignore it (nohup).
+void CatchHangUp() {
+  struct sigaction old {};
+  if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = OnHangUp;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGHUP, &sa, nullptr);
+}
 
 // SDL numbers the right button 3 and the middle one 2; the program's numbering has them the other
 // way round (1 left, 2 right, 3 middle).
@@ -127,7 +145,9 @@ namespace sdl_backend {
 
 bool EnsureEvents() {
   if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
-  return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+  CatchHangUp();
+  return true;
 }
 
 uint32_t TickEventType() {
@@ -150,8 +170,9 @@ int WaitEvent() {
   if (!sdl_backend::EnsureEvents()) return MakeCurrent(EVENT_APPTERMINATE, 0);
   for (;;) {
     SDL_Event e;
-    // The timeout only bounds how late a quit signal (SIGINT/SIGTERM) caught on another thread is
-    // noticed; the wait itself sleeps.
+    if (hungUp) return MakeCurrent(EVENT_APPTERMINATE, 0);
+    // The timeout only bounds how late a quit signal (SIGINT/SIGTERM/SIGHUP) caught on another thread
+    // is noticed; the wait itself sleeps.
     if (!SDL_WaitEventTimeout(&e, 500)) continue;
     int data = 0;
     if (int id = Translate(e, data)) return MakeCurrent(id, data);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/draw_state.h"
@@ -67,13 +69,45 @@ void ReleaseTexture(unsigned texture, int window) {
   if (win.context && window == win.serial && texture) UnusedTextures().push_back(texture);
 }
 
+std::string& GraphicsFailure() {
+  static std::string reason;
+  return reason;
+}
+
+int Failed(const std::string& reason) {
+  GraphicsFailure() = reason;
+  return 0;
+}
+
+// SDL falls back to drivers that draw into memory when no display answers; a window there would be
+// seen by no one and the program could never be ended from it. Such a driver is taken only when
+// SDL_VIDEODRIVER asks for it.
+bool StartVideo(std::string& why) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((asked && *asked) || (driver != "offscreen" && driver != "dummy" && driver != "evdev")) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  why = "no X11, Wayland or KMSDRM display answered";
+  return false;
+}
+
 }  // namespace
 
 int Graphics(int width, int height, int, int, int) {
-  if (width <= 0 || height <= 0) return 0;
+  if (width <= 0 || height <= 0) return Failed("no window of " + std::to_string(width) + " x " + std::to_string(height));
   if (win.window) EndGraphics();
-  if (!sdl_backend::EnsureEvents()) return 0;
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  if (!sdl_backend::EnsureEvents()) return Failed("the event system did not start: " + std::string(SDL_GetError()));
+  std::string why;
+  if (!StartVideo(why)) {
+    const char* display = std::getenv("DISPLAY");
+    return Failed(std::string("no display could be reached (DISPLAY is ") +
+                  (display ? "\"" + std::string(display) + "\"" : std::string("not set")) + "): " + why);
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -82,12 +116,12 @@ int Graphics(int width, int height, int, int, int) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   win.window = SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (!win.window) return 0;
+  if (!win.window) return Failed("no OpenGL window (is GLX missing?): " + std::string(SDL_GetError()));
   win.context = SDL_GL_CreateContext(win.window);
   if (!win.context) {
     SDL_DestroyWindow(win.window);
     win.window = nullptr;
-    return 0;
+    return Failed("no OpenGL context: " + std::string(SDL_GetError()));
   }
   SDL_GL_MakeCurrent(win.window, win.context);
   SDL_GL_SetSwapInterval(0);
@@ -95,16 +129,19 @@ int Graphics(int width, int height, int, int, int) {
     SDL_GL_DeleteContext(win.context);
     SDL_DestroyWindow(win.window);
     win = Window{nullptr, nullptr, 0, 0, win.serial};
-    return 0;
+    return Failed("the OpenGL driver cannot draw the interface");
   }
   win.width = width;
   win.height = height;
   ++win.serial;
   platform_internal::SetTextureReleaser(ReleaseTexture);
   sdl_backend::ResetInput();
+  GraphicsFailure().clear();
   Flip();
   return 1;
 }
+
+const std::string& GraphicsError() { return GraphicsFailure(); }
 
 void EndGraphics() {
   if (!win.window) return;

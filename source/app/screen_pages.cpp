@@ -23,6 +23,8 @@ bool ValidRes(int res) { return res >= 1 && res <= 7; }
 int UISetScreen(int res) {
   if (!ValidRes(res)) return 0;
   UISetWindow(ScreenSizes[res].width, ScreenSizes[res].height);
+  // Without a window nothing can be seen or operated, and the program would run on unseen for ever.
+  if (GraphicsWidth() == 0) RuntimeError("Corvane cannot open its window: " + GraphicsError());
   return 0;
 }
 

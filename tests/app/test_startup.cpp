@@ -121,6 +121,65 @@ TEST_F(Startup, StoredSettingsAreAppliedAndExtrasDropped) {
   EXPECT_EQ(ReadSettings(), Canonical("/music/in=out", "/music/saved", 255, 128, 0, 3));
 }
 
+// Hand-edited values the program cannot use as they stand: colour channels outside 0..255 take the
+// nearest end, and an empty folder is the default folder; what is written back is what was used.
+TEST_F(Startup, ColoursOutsideTheRangeAreClampedAndEmptyFoldersMeanTheDefault) {
+  struct Case {
+    const char *red, *green, *blue;
+    int r, g, b;
+  };
+  const Case cases[] = {
+      {"99999999999", "-5", "256", 255, 0, 255},
+      {"-99999999999", "255", "0", 0, 255, 0},
+      {"300", "128abc", "-1", 255, 128, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.red);
+    WriteSettings(std::string("[UIColour]\r\nRed=\"") + c.red + "\"\r\nGreen=\"" + c.green + "\"\r\nBlue=\"" +
+                  c.blue + "\"\r\n[Folders]\r\nCurrent=\"\"\r\nCurrentSave=\"\"\r\n");
+    testing::internal::CaptureStdout();
+    CorvaneStart();
+    testing::internal::GetCapturedStdout();
+    ExpectColor(UICol, c.r, c.g, c.b);
+    const int preview = ControlFind(2, 30);
+    const int red = ControlFind(2, 20);
+    ASSERT_GE(preview, 0);
+    ASSERT_GE(red, 0);
+    EXPECT_EQ(UIPageData[preview].RCol, c.r);
+    EXPECT_EQ(UIPageData[preview].GCol, c.g);
+    EXPECT_EQ(UIPageData[preview].BCol, c.b);
+    for (int k = 0; k < 3; k++) EXPECT_EQ(UIPageData[red + k].n_Pos, (std::array{c.r, c.g, c.b}[k]));
+    EXPECT_EQ(UICurrentDir, CurrentDir());
+    EXPECT_EQ(UICurrentSaveDir, CurrentDir());
+    EXPECT_EQ(UIPageData[ControlFind(5, 31)].Text, "Current Folder:" + CurrentDir());
+    CorvaneStop();
+    EXPECT_EQ(ReadSettings(), Canonical(CurrentDir(), CurrentDir(), c.r, c.g, c.b, 2));
+  }
+}
+
+// Files from other editors: a byte-order mark before the first section, CR-only line ends.
+TEST_F(Startup, SettingsFromOtherEditorsAreApplied) {
+  for (const std::string eol : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(eol == "\r" ? "CR" : eol == "\n" ? "LF" : "CR LF");
+    WriteSettings("\xEF\xBB\xBF[UIScreen]" + eol + "Resolution=\"4\"" + eol + "[UIColour]" + eol + "Red=\"1\"" + eol +
+                  "Green=\"2\"" + eol + "Blue=\"3\"" + eol + "[Folders]" + eol + "Current=\"/m/in\"" + eol +
+                  "CurrentSave=\"/m/out\"" + eol);
+    Run();
+    EXPECT_EQ(headless::WindowWidth(), 1280);
+    ExpectColor(UICol, 1, 2, 3);
+    EXPECT_EQ(ReadSettings(), Canonical("/m/in", "/m/out", 1, 2, 3, 4));
+  }
+}
+
+// With no window to open (no display, no OpenGL) the program says why on standard error and ends
+// with a failure status instead of running on unseen; the settings file is left as it was.
+TEST_F(Startup, NoWindowEndsWithTheReason) {
+  WriteSettings("[UIScreen]\r\nResolution=\"4\"\r\n");
+  headless::FailGraphics("no display could be reached");
+  EXPECT_EXIT(Run(), testing::ExitedWithCode(1), "Corvane cannot open its window: no display could be reached");
+  EXPECT_EQ(ReadSettings(), "[UIScreen]\r\nResolution=\"4\"\r\n");
+}
+
 struct ResolutionCase {
   const char* stored;  // nullptr: no such key
   int width, height, written;

@@ -39,10 +39,11 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display; it writes the display number to the FIFO when it is ready.
+# Starts Xvfb on a free display, with any further options given; it writes the display number to the
+# FIFO when it is ready.
 start_xvfb() {
   mkfifo "$WORK/displayfd"
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset "$@" \
     3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local n=""
@@ -107,17 +108,23 @@ d.close()
 PY
 }
 
-# Waits for the program to end, reads the rest of its output and checks it exited with 0.
-wait_corvane_exit() {
-  local line rc=0
+# Waits for the program to end and reads the rest of its output; its exit status goes to CORVANE_STATUS.
+wait_corvane_end() {
+  local line
+  CORVANE_STATUS=0
   while IFS= read -r -t "$E2E_TIMEOUT" -u "$OUT_FD" line; do
     printf '%s\n' "$line" >>"$WORK/stdout.log"
   done
   timeout "$E2E_TIMEOUT" tail --pid="$CORVANE_PID" -f /dev/null || fail "corvane did not end"
-  wait "$CORVANE_PID" || rc=$?
+  wait "$CORVANE_PID" || CORVANE_STATUS=$?
   CORVANE_PID=""
   exec {OUT_FD}<&-
-  [ $rc -eq 0 ] || fail "corvane exited with status $rc"
+}
+
+# Waits for the program to end and checks it exited with 0.
+wait_corvane_exit() {
+  wait_corvane_end
+  [ "$CORVANE_STATUS" -eq 0 ] || fail "corvane exited with status $CORVANE_STATUS"
 }
 
 # The settings file the program writes for these values, byte for byte.
