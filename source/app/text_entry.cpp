@@ -14,8 +14,12 @@
 
 namespace {
 
+// Names longer than this are refused key by key: no page stores or shows more.
+constexpr size_t MaxTypedChars = 255;
+
 // The edit line is the prompt ">", the text and the cursor "_".
 void Insert(char ch) {
+  if (UIInputText.size() >= MaxTypedChars + 2) return;
   if (!UIInputText.empty()) UIInputText.pop_back();
   UIInputText += ch;
   UIInputText += '_';

@@ -10,6 +10,22 @@ int UITrunc(double v) {
   return static_cast<int>(v);
 }
 
+namespace {
+
+size_t GlyphsThatFit(const std::string& text, int width) {
+  size_t n = text.size();
+  while (n > 0 && TextWidth(text.substr(0, n)) > width) --n;
+  return n;
+}
+
+}  // namespace
+
+std::string UITextFit(const std::string& text, int width) { return text.substr(0, GlyphsThatFit(text, width)); }
+
+std::string UITextFitEnd(const std::string& text, int width) {
+  return text.substr(text.size() - GlyphsThatFit(text, width));
+}
+
 int UIDrawBox(int x, int y, int w, int h) {
   DrawLine(x, y, x + w, y, 1);
   DrawLine(x + w, y, x + w, y + h, 1);

@@ -26,6 +26,11 @@ int UIDraw2dWaveBox(int x, int y, int w, int h, const TColor& col);
 int UIDrawRect(int x, int y, int w, int h);
 // Eight-octave keyboard strip with `octave` shaded as an open tab. Leaves the colour cream.
 int UIDrawPianoRaw(int x, int y, int w, int h, int octave);
+// The longest start of `text` whose glyphs fit in `width` pixels at scale 1 (whole glyphs, "" when
+// none fits): a label cut at its box rather than painted over its neighbours.
+std::string UITextFit(const std::string& text, int width);
+// The longest end of `text` that fits: where the typing is, the last characters stay in view.
+std::string UITextFitEnd(const std::string& text, int width);
 // a + (b - a) * t, t not clamped.
 float Lerp(float a, float b, float t);
 

@@ -197,18 +197,21 @@ int UIDrawGuiButton(int x, int y, int w, int h, const std::string& text, int sel
     second = col;
   }
   if (large != 0) {
+    // Glyphs of double width centred on the box; of a long text the end shows, where the typing is.
     col.SetFG();
-    const int tw = TextWidth(text);
+    const std::string shown = UITextFitEnd(text, w / 2 - 1);
+    const int tw = TextWidth(shown);
     SetScale(2.0f, 2.0f);
-    DrawText(text, x + w / 2 - tw, y + h / 2 - 5);
+    DrawText(shown, x + w / 2 - tw, y + h / 2 - 5);
     SetScale(1.0f, 1.0f);
     return 0;
   }
-  const int tx = x + (w - TextWidth(text)) / 2;
+  const std::string shown = UITextFit(text, w - 2);
+  const int tx = x + (w - TextWidth(shown)) / 2;
   first.SetFG();
-  DrawText(text, tx, y + h / 2 - 4);
+  DrawText(shown, tx, y + h / 2 - 4);
   second.SetFG();
-  DrawText(text, tx, y + h / 2 - 5);
+  DrawText(shown, tx, y + h / 2 - 5);
   return 0;
 }
 
@@ -250,13 +253,14 @@ int UIDrawGuiFlatButton(int x, int y, int w, int h, const std::string& text, int
     SetAlpha(0.2f);
     UIDrawBoxHilight(ix, iy, iw, ih);
   }
-  const int tx = ix + (iw - TextWidth(text)) / 2;
+  const std::string shown = UITextFit(text, iw);
+  const int tx = ix + (iw - TextWidth(shown)) / 2;
   SetAlpha(0.5f);
   SetColor(0, 0, 0);
-  DrawText(text, tx, iy + ih / 2 - 5);
+  DrawText(shown, tx, iy + ih / 2 - 5);
   SetAlpha(0.7f);
   SetColor(255, 255, 255);
-  DrawText(text, tx, iy + ih / 2 - 6);
+  DrawText(shown, tx, iy + ih / 2 - 6);
   SetAlpha(1.0f);
   return 0;
 }

@@ -1,5 +1,6 @@
 // Painters of the text and panel kinds, the key caps of the keyboard help, the mixer's pan and level
 // strips, the text field, the track-voice chooser, the colour swatch and the menu-row buttons.
+#include <algorithm>
 #include <string>
 
 #include "engine/sample.h"
@@ -58,16 +59,20 @@ int UIDrawPageButton(int row, int col, const std::string& keyText, const std::st
   UIColMed.SetFG();
   DrawText(keyText, bx + 1, by);
   SetScale(1.0f, 1.0f);
+  // At 800 x 600 a button is 74 pixels wide: a longer label moves nearer the left edge, and what still
+  // does not fit (with the shadow one pixel to the right) is cut.
+  const std::string shown = UITextFit(label, bw - 2);
+  const int lx = bx + std::clamp(bw - 1 - TextWidth(shown), 1, 3);
   if (selected) {
     UIColHi.SetFG();
-    DrawText(label, bx + 3, by + 11);
+    DrawText(shown, lx, by + 11);
     UIColLo.SetFG();
-    DrawText(label, bx + 3, by + 10);
+    DrawText(shown, lx, by + 10);
   } else {
     SetColor(0, 0, 0);
-    DrawText(label, bx + 4, by + 12);
+    DrawText(shown, lx + 1, by + 12);
     UIColHi.SetFG();
-    DrawText(label, bx + 3, by + 11);
+    DrawText(shown, lx, by + 11);
   }
   return 0;
 }
@@ -125,7 +130,8 @@ int UIDrawUIButton(TControl& c) {
     use(styles[style].face, UIColMed);
     UIDrawRect(c.X + 1, c.Y + 1, c.Width - 2, c.Height - 2);
     use(styles[style].text, UICol);
-    DrawText(c.Text, c.X + (c.Width - TextWidth(c.Text)) / 2, c.Y + c.Height / 2 - 5);
+    const std::string shown = UITextFit(c.Text, c.Width - 3);
+    DrawText(shown, c.X + (c.Width - TextWidth(shown)) / 2, c.Y + c.Height / 2 - 5);
     use(styles[style].frame, UIColLo);
   }
   UIDrawBox(c.X, c.Y, c.Width - 1, c.Height - 1);
@@ -287,7 +293,7 @@ int UIDrawTextInput(TControl& c) {
   UIColMed.SetFG();
   UIDrawBox(c.X, c.Y, c.Width, c.Height);
   UICol.SetFG();
-  DrawText(c.Text, c.X + 4, c.Y + 4);
+  DrawText(UITextFit(c.Text, c.Width - 5), c.X + 4, c.Y + 4);
   return 0;
 }
 
