@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 
 #include "engine/voice_files.h"
 #include "screen/control_input.h"
+#include "screen/page_ids.h"
+#include "virtual_keys.h"
 #include "voice_pages.h"
 
 namespace fs = std::filesystem;
@@ -61,8 +64,6 @@ void WriteWav(const std::string& path, int channels, int bits, int frames, long 
   f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-constexpr int KeyF1 = 112, KeyP = 80, KeyQ = 81, Key0 = 48, Numpad1 = 97, KeyEsc = 27, KeyEnter = 13,
-              KeyBackspace = 8;
 
 // The keys the random user presses: pages, sub-pages, voices, notes, octaves, arrows, Enter, Esc,
 // Backspace and a few letters and digits for text fields.
@@ -72,9 +73,11 @@ const std::vector<int>& UserKeys() {
     for (int i = 0; i < 8; i++) k.push_back(KeyF1 + i);
     k.insert(k.end(), {KeyP, KeyQ});
     for (int i = 0; i < 10; i++) k.push_back(Key0 + i);
-    for (int i = 0; i < 8; i++) k.push_back(Numpad1 + i);
-    for (int n : {90, 83, 88, 68, 67, 86, 71, 66, 72, 78, 74, 77, 188, 76, 190, 186, 191}) k.push_back(n);
-    k.insert(k.end(), {219, 221, 37, 38, 39, 40, KeyEnter, KeyEsc, KeyBackspace, 65, 69, 189, 32, 46});
+    for (int i = 0; i < 8; i++) k.push_back(KeyNumpad1 + i);
+    k.insert(k.end(), {KeyZ, KeyS, KeyX, KeyD, KeyC, KeyV, KeyG, KeyB, KeyH, KeyN, KeyJ, KeyM, KeyComma, KeyL,
+                       KeyPeriod, KeySemicolon, KeySlash});
+    k.insert(k.end(), {KeyBracketLeft, KeyBracketRight, KeyArrowLeft, KeyArrowUp, KeyArrowRight, KeyArrowDown, KeyEnter,
+                       KeyEscape, KeyBackspace, KeyA, KeyE, KeyMinus, KeySpace, KeyDelete});
     return k;
   }();
   return keys;
@@ -140,8 +143,8 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
   bool Answers() {
     const int before = headless::FlipCount();
     Stage([] {
-      if (UIInputActive >= 1 && UIInputActive <= 3) Key(KeyEsc);
-      Key(Numpad1 + SampleCurrentVoice);
+      if (UIInputActive >= 1 && UIInputActive <= 3) Key(KeyEscape);
+      Key(KeyNumpad1 + SampleCurrentVoice);
     });
     if (headless::FlipCount() > before) return true;
     ADD_FAILURE() << "seed " << GetParam() << " after action " << step_ << ": no redraw\nlast actions:\n" << Recent();
@@ -150,12 +153,14 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
 
   int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
-  // A point where a user might press: mostly inside a control of the page on screen, else anywhere in
+  // A point where a user might press: mostly inside a control of the page on screen (or of the on-screen
+  // keyboard while a text field is open), else anywhere in
   // the page area, the title bar or the menu rows, and now and then just outside the window.
   std::pair<int, int> Point() {
     const int r = Between(0, 99);
     if (r < 45) {
-      const int page = UICurrentControlPage;
+      const bool typing = UIInputActive >= 1 && UIInputActive <= 3;
+      const int page = typing && Between(0, 1) == 0 ? OnScreenKeyboardPage : UICurrentControlPage;
       if (page >= 0 && page < UIMaxControlPages && UIPageStart[page] >= 0 && UIPageEnd[page] >= 0) {
         const TControl& c = UIPageData[UIPageStart[page] + Between(0, UIPageEnd[page])];
         if (c.Width > 0 && c.Height > 0) return {c.X + Between(0, c.Width - 1), c.Y + Between(0, c.Height - 1)};
@@ -169,7 +174,14 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
 
   void Act() {
     const int r = Between(0, 99);
-    if (r < 30) {
+    if (UIInputActive >= 1 && UIInputActive <= 3 && Between(0, 1) == 0) {
+      // A text field is open: type into it, now and then ending or erasing.
+      static const int typed[] = {KeyA, KeyZ, Key0, Key9, KeyMinus, KeyPeriod, KeySlash, KeySpace, KeyBackspace,
+                                  KeyBackspace, KeyEnter, KeyEscape};
+      const int k = typed[Between(0, static_cast<int>(std::size(typed)) - 1)];
+      Log("type " + std::to_string(k));
+      Stage([k] { Key(k); });
+    } else if (r < 30) {
       const int k = UserKeys()[Between(0, static_cast<int>(UserKeys().size()) - 1)];
       Log("key " + std::to_string(k));
       Stage([k] { Key(k); });
@@ -184,6 +196,21 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
         headless::PushMouseDown(x, y, button);
         headless::PushMouseUp(x, y, button);
       });
+    } else if (r < 66) {
+      auto [x, y] = Point();
+      Log("double press " + std::to_string(x) + "," + std::to_string(y));
+      headless::AdvanceClock(Between(300, 1500));
+      Stage([&] { Click(x, y); });
+      headless::AdvanceClock(Between(20, 250));
+      Stage([&] { Click(x, y); });
+    } else if (r < 70) {
+      auto [x, y] = Point();
+      const int ms = Between(50, 1500);
+      Log("hold " + std::to_string(x) + "," + std::to_string(y) + " for " + std::to_string(ms) + " ms");
+      headless::AdvanceClock(Between(300, 1500));
+      Stage([&] { headless::PushMouseDown(x, y); });
+      for (int t = 0; t < ms; t += 50) Stage([] { headless::AdvanceClock(50); });
+      Stage([&] { headless::PushMouseUp(x, y); });
     } else if (r < 85) {
       auto [x, y] = Point();
       const int moves = Between(1, 8);
@@ -191,7 +218,10 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
       what << "drag from " << x << "," << y;
       std::vector<std::pair<int, int>> path;
       for (int i = 0; i < moves; i++) {
-        auto p = Between(0, 2) == 0 ? Point() : std::pair{x + Between(-60, 60), y + Between(-60, 60)};
+        const int how = Between(0, 9);
+        auto p = how < 3   ? Point()
+                 : how < 9 ? std::pair{x + Between(-60, 60), y + Between(-60, 60)}
+                           : std::pair{Between(-400, UIWidth + 400), Between(-400, UIHeight + 400)};  // far off
         path.push_back(p);
         what << " -> " << p.first << "," << p.second;
       }
@@ -224,7 +254,7 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
 
 TEST_P(RandomUser, NeverBreaksTheProgram) {
   rng_.seed(static_cast<unsigned>(GetParam()));
-  const int res = 1 + GetParam() % 2;
+  const int res = 1 + GetParam() % 3;
   Start(
       [&] {
         // Voices of the created sizes and a few odd ones, and the small files loaded into the rest.
