@@ -11,6 +11,7 @@
 #include "engine/song.h"
 #include "platform.h"
 #include "screen/color.h"
+#include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
 #include "screen/page_ids.h"
@@ -136,8 +137,9 @@ int Shutdown(TIni& ini) {
 int CorvaneStart() {
   SampleModuleInit();
   SongModuleInit();
-  DataModuleInit();
+  UIStateReset();  // at the program's own start a no-op beyond DataModuleInit; a second run starts afresh
   ControlsModuleInit();
+  TextEntryReset();
   AppTitle = "Corvane Version 1.0";
   g_settings = TIni::Create();
   InitSetup(*g_settings);

@@ -75,6 +75,37 @@ int SampleModuleInit() {
   return 0;
 }
 
+int SampleReset() {
+  for (int v = 0; v < SampleVoices; v++) {
+    Sample[v] = nullptr;
+    AudioPtr[v] = nullptr;
+  }
+  SampleCurrentVoice = 0;
+  SampleCurrentHarmonic = 1;
+  SampleSource = 0;
+  SampleSourceVoice = 0;
+  SampleClip = 0;
+  SampleOctave = 3;
+  SampleNote = -1;
+  SampleVolume = 255;
+  SamplePan = 0;
+  SampleMasterVolume = 0.7f;
+  SampleEndpoint = 0;
+  SampleSmoothPower = 0;
+  SampleSaveType = 0;
+  SampleSubSaveType = 0;
+  SampleFile.clear();
+  SampleSaveFile.clear();
+  SampleOverrideFilename.clear();
+  SampleLastLoadedFile.clear();
+  SampleTempLoad = nullptr;
+  SampleLoop = nullptr;
+  SampleLoopPtr = nullptr;
+  SoundLoop = nullptr;
+  ChannelLoop = nullptr;
+  return SampleSetup();
+}
+
 int SampleSetup() {
   for (int v = 0; v < 8; v++) SampleSet("", v);
 

@@ -77,6 +77,9 @@ extern int STSource[4][128];
 int SampleModuleInit();
 // Fills the note tables, key maps, work buffers and source waves and empties the eight slots.
 int SampleSetup();
+// The voice state of a fresh start: empty slots, the selection and settings at their first values,
+// no loop buffer, then SampleSetup. For a second run in the same process (tests). Returns 0.
+int SampleReset();
 // Registers what a slot holds ("" = empty) and clears its harmonic levels.
 int SampleSet(const std::string& file, int voice);
 // Replaces the current slot's voice by a silent mono 16-bit 44100 Hz voice of `length` frames.

@@ -105,6 +105,31 @@ int SongModuleInit() {
   return 0;
 }
 
+int SongReset() {
+  if (SongTimer) StopTimer(SongTimer);
+  SongTimer = nullptr;
+  SongPlaying = 0;
+  SongBpm = 130;
+  SongPattern = 0;
+  SongStep = 1;
+  SongSequence = 0;
+  SongSequenceStep = 0;
+  SongSequencePattern = 0;
+  SongSequenceMuteVoice = 0;
+  SongSequencePlayhead = 0;
+  SongSongLength = 8;
+  SongSongPlayhead = 0;
+  SongSongSequence = 0;
+  SongSongSequenceStep = 0;
+  SongSongSequencePlayhead = 0;
+  SongChannelSolo = 255;
+  SongChannelMasterBank = 0;
+  SongMasterVolume = 0.0f;
+  SongFunctionCurrent = 0;
+  SongFunctionVoice = 0;
+  return SongSetup();
+}
+
 int SongSetup() {
   for (int p = 0; p < SongPatterns; ++p) {
     SongNotes[p] = 4;

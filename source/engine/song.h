@@ -95,6 +95,9 @@ int SongModuleInit();
 // Writes every default of the sequencer data, the mixer and the function curves. Called once at
 // start-up after SampleSetup.
 int SongSetup();
+// The sequencer state of a fresh start: stopped, no timer, every cursor and choice at its first
+// value, then SongSetup. For a second run in the same process (tests). Returns 0.
+int SongReset();
 
 #include "engine/curve_tools.h"
 #include "engine/sequencer_playback.h"

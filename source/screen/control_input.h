@@ -14,6 +14,8 @@ extern std::string UIInputText;      // ">" + text + "_"; ">_" at start
 extern int UIInputRedrawPage;        // main page shown when the entry opened
 extern int UIInputCallPage;          // control page of the field that opened it
 extern int UIInputCallControl;       // index in UIPageData of that field
+// The text entry closed, with an empty edit line. Returns 0.
+int TextEntryReset();
 
 // A press or drag at window pixel (x, y) on UICurrentControl (key = -1), or a key (x = y = -1,
 // key = KeyEnter or an arrow) for the focused control of the sub-page on screen. Every press also lets a

@@ -24,6 +24,15 @@ int UIInputRedrawPage = 0;
 int UIInputCallPage = 0;
 int UIInputCallControl = -1;
 
+int TextEntryReset() {
+  UIInputActive = 0;
+  UIInputText = ">_";
+  UIInputRedrawPage = 0;
+  UIInputCallPage = 0;
+  UIInputCallControl = -1;
+  return 0;
+}
+
 namespace {
 
 // A value kept inside the control's own bounds, whichever way round they are given.

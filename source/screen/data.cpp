@@ -122,6 +122,30 @@ int DataModuleInit() {
   return 0;
 }
 
+int UIStateReset() {
+  UICurrentPage = 0;
+  UICurrentControlPage = -1;
+  AppQuit = 0;
+  UIScreenRes = 1;
+  UI3dRes = 30;
+  UI3dZoom = 100;
+  UIDisplayType = 1;
+  UIClickTime = 0;
+  UIPrevClickTime = 0;
+  UIControlTrigger = 0;
+  UICurrentSegment = 0;
+  UIVoiceX = UIVoiceY = UIVoiceWidth = UIVoiceHeight = 0;
+  UIAutoCompute = 1;
+  UILoopCrossFade = 200;
+  UILoopStart = UILoopEnd = UILoopActive = 0;
+  UICurrentDir.clear();
+  UICurrentSaveDir.clear();
+  UILoadedDir.clear();
+  UICurrentFile = -1;
+  UIFileCount = UIFileStart = UIFileEnd = UIFileCol = 0;
+  return DataModuleInit();
+}
+
 int DataSetup() {
   UICol.Set(0, 255, 0);
   UIColLo.Set(0, 128, 0);

@@ -62,4 +62,8 @@ int ShownControlPage();
 int DataModuleInit();
 // Default shades and the page table (again on every call; resets every focus to none).
 int DataSetup();
+// The interface state of a fresh start: Home page, no control page, no click, no folders or file
+// list, the display settings at their first values, then DataModuleInit. For a second run in the
+// same process (tests). Returns 0.
+int UIStateReset();
 int DataDestroy();

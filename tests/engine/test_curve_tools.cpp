@@ -7,6 +7,7 @@
 
 #include "engine/sample.h"
 #include "engine/song.h"
+#include "fresh_state.h"
 #include "headless.h"
 
 namespace {
@@ -14,11 +15,7 @@ namespace {
 class CurveToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SongModuleInit();
-    SampleSetup();
-    SongSetup();
-    SampleCurrentVoice = 0;
+    FreshEngineState();
   }
   // Slot 0 becomes a voice of `length` samples, all `value`.
   static void Voice(int length, int value) {

@@ -7,6 +7,7 @@
 
 #include "engine/envelope.h"
 #include "engine/sample.h"
+#include "fresh_state.h"
 #include "headless.h"
 
 namespace {
@@ -16,10 +17,7 @@ constexpr int kResult = 0, kSource = 128, kBackup = 256;
 class EnvelopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SampleModuleInit();
-    SampleSetup();
-    SampleCurrentVoice = 0;
+    FreshEngineState();
     SampleCreate("Untitled", "Untitled", 6144);  // 48 segments
   }
   // Loads the source copy directly (the result is cleared so only computations fill it).

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/sample.h"
+#include "fresh_state.h"
 #include "headless.h"
 
 namespace fs = std::filesystem;
@@ -27,17 +28,7 @@ constexpr int kOtherPage = 12;
 class NotePlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SampleModuleInit();
-    SampleSetup();
-    SampleCurrentVoice = 0;
-    SampleOctave = 3;
-    SampleNote = -1;
-    SampleMasterVolume = 0.7f;
-    SampleFile = "";
-    SampleLastLoadedFile = "";
-    SampleOverrideFilename = "";
-    SampleTempLoad = nullptr;
+    FreshEngineState();
     dir_ = fs::temp_directory_path() /
            ("corvane_notes_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

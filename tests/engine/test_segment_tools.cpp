@@ -6,6 +6,7 @@
 
 #include "engine/sample.h"
 #include "engine/segment_tools.h"
+#include "fresh_state.h"
 #include "headless.h"
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 class SegmentToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SampleModuleInit();
-    SampleSetup();
+    FreshEngineState();
     Ramp(6144);  // 48 segments
   }
   // Slot 0 holds `length` samples valued 0, 1, 2, ... (wrapping past 32767).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/sample.h"
+#include "fresh_state.h"
 #include "engine/voice_files.h"
 
 namespace voicetest {
@@ -182,18 +183,7 @@ inline SoxInfo SoxRead(const std::string& file, const std::string& scratch) {
 }
 
 // ---- engine state --------------------------------------------------------------------------------
-inline void FreshEngine() {
-  SampleModuleInit();
-  for (int v = 0; v < 8; v++) {
-    Sample[v] = nullptr;
-    AudioPtr[v] = nullptr;
-  }
-  SampleSetup();
-  SampleCurrentVoice = 0;
-  SampleOverrideFilename = "";
-  SampleLastLoadedFile = "";
-  SampleTempLoad = nullptr;
-}
+inline void FreshEngine() { FreshEngineState(); }
 
 // A slot is consistent when a voice marked present has its buffer and pointer, and an empty one has none.
 inline ::testing::AssertionResult SlotConsistent(int v) {

@@ -7,6 +7,7 @@
 
 #include "engine/sample.h"
 #include "engine/song.h"
+#include "fresh_state.h"
 #include "headless.h"
 #include "screen/control_input.h"
 #include "screen/controls.h"
@@ -15,32 +16,11 @@
 class InterfaceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Reset();
-    SongModuleInit();
-    SampleSetup();
-    SongSetup();
-    DataModuleInit();
-    ControlsModuleInit();
+    FreshInterfaceState();
     UICurrentPage = 7;
     UISubPages[7] = 0;
-    UIControlTrigger = 0;
   }
-  void TearDown() override {
-    DataModuleInit();
-    ControlsModuleInit();
-    UICurrentPage = 0;
-    UICurrentControlPage = -1;
-    UIControlTrigger = 0;
-    UICurrentFile = -1;
-    UIFileCount = UIFileStart = UIFileEnd = UIFileCol = 0;
-    UICurrentDir.clear();
-    UICurrentSaveDir.clear();
-    UIClickTime = UIPrevClickTime = 0;
-    UICurrentSegment = 0;
-    UIInputActive = 0;
-    UIInputText = ">_";
-    UIInputCallControl = -1;
-  }
+  void TearDown() override { FreshInterfaceState(); }
 
   // Appends an enabled control without a range (n_Min = n_Max = -1) and no rectangle to `page`, and
   // returns its index. Pages must be filled in ascending order, as the real table is.
