@@ -34,18 +34,19 @@ mark_start() {
 # Fails unless the first $1 notes after the mark follow at the step period of $2 BPM.
 expect_steady() {
   local period pace
-  notes_after "$MARK" $(($1 + 8)) >/dev/null
+  notes_after "$MARK" $(($1 + ${MUSIC_SPARE:-8})) >/dev/null
   pace=$(python3 -c "print(($(recorded) - $MARK) / ($(date +%s.%N) - $MARK_TIME))")
   period=$(python3 -c "print(15000 / $2)")
   probe_until steady "$AUDIO" "$MARK" "$1" "$period" "$pace" >&2 || fail "$1 notes after frame $MARK are not at $2 BPM"
 }
 # Fails unless the notes after the mark at $1 BPM are "STEPS/LEFT/RIGHT" ... (see music_probe.py),
-# peaks as multiples of one note of voice 1 at the start's gains ($BASE).
+# peaks as multiples of one note of voice 1 at the start's gains ($BASE). The listed notes are looked
+# for among MUSIC_SPARE (default 8) more; 0 for a playback that ends.
 BASE=15927
 expect_notes() {
   local bpm=$1 pace period
   shift
-  notes_after "$MARK" $(($# + 8)) >/dev/null
+  notes_after "$MARK" $(($# + ${MUSIC_SPARE:-8})) >/dev/null
   pace=$(python3 -c "print(($(recorded) - $MARK) / ($(date +%s.%N) - $MARK_TIME))")
   period=$(python3 -c "print(15000 / $bpm)")
   probe_until expect "$AUDIO" "$MARK" "$period" "$pace" "$BASE" "$@" >&2 || fail "the notes after frame $MARK are not: $*"
@@ -94,4 +95,49 @@ grid_cell() {
   read -r gx gy gw gh < <(rect 40 10 29 32 7 18)
   local cw=$(((gw - 9) / $3)) rh=$(((gh - 16) / 8))
   echo "$((gx + $1 * cw + cw / 2 - 4)) $((gy + $2 * rh + rh / 2))"
+}
+
+# Fills track 1 of the pattern shown (16 steps) with note 36 every $1 steps, the cursor advance.
+fill_every() {
+  local inc=$1
+  send_click $(centre 40 $((30 + inc)) 1 32 28 1)   # "Step:" button $inc (may be chosen already)
+  send_click $(grid_cell 0 0 16)   # the cursor may be there already
+  for ((s = 0; s < 16; s += inc)); do press_key z; done
+}
+# Centre of position $1 in the sequence page's step box.
+step_cell() {
+  local x y w h
+  read -r x y w h < <(rect 40 1 27 32 7 20)
+  echo "$((x + ($1 % 8) * (w / 8) + w / 16)) $((y + ($1 / 8) * (h / 4) + h / 8))"
+}
+# A press on lane $1 (0..3) of the sequence page's track box: its header, or with $2 the mute
+# strip of track $2.
+lane_press() {
+  local x y w h rh
+  read -r x y w h < <(rect 40 29 11 32 7 20)
+  rh=$((h / 4))
+  if [ -n "${2:-}" ]; then
+    echo "$((x + 10)) $((y + $1 * rh + 20 + $2 * (rh - 20) / 8 + 2))"
+  else
+    echo "$((x + w / 2)) $((y + $1 * rh + 8))"
+  fi
+}
+
+# "Y VALUE": where to press a vertical fader at rect x y w h with range min..max to get about $7
+# (the top end is max), and the value that press gives.
+vfader_press() {
+  python3 - "$@" <<'PY'
+import sys
+x, y, w, h, lo, hi, want = (int(v) for v in sys.argv[1:])
+thumb = max(h // 20, 25)
+per = (h - thumb) / (hi - lo)
+ly = thumb // 2 + int((hi - want) * per + per / 2)
+print(y + ly, int(hi - (ly - thumb // 2) / per))
+PY
+}
+# Notes of note 36 on track $1 of the pattern shown (16 steps) from step $2 on, every $3 steps.
+fill_track() {
+  send_click $(centre 40 $((30 + $3)) 1 32 28 1)   # "Step:" button (may be chosen already)
+  click_and_wait $(grid_cell "$2" "$1" 16)
+  for ((s = $2; s < 16; s += $3)); do press_key z; done
 }

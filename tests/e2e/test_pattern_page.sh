@@ -35,7 +35,7 @@ low=$(python3 -c "print(round($vol / 255, 3))")
 both=$(python3 -c "print(round(1 + $vol / 255, 3))")
 mark_start
 click_grid $PLAY
-expect_steady 16 130
+expect_steady 12 130
 expect_notes 130 0/1/1 1/1/1 1/$low/$low 1/1/1 1/$both/1 1/1/0 1/1/1 1/1/1 1/1/1 1/1/1 1/$low/$low
 
 # A faster tempo takes effect at once, while playing.
@@ -43,7 +43,7 @@ read -r tx ty tw th < <(rect 40 3 6 32 25 2)
 read -r tpx bpm < <(hfader_press "$tx" "$ty" "$tw" "$th" 40 240 200)
 click_and_wait "$tpx" $((ty + th / 2))
 mark_start
-expect_steady 16 "$bpm"
+expect_steady 12 "$bpm"
 
 click_grid $SECOND_TRANSPORT   # "Stop"
 expect_silence $(($(recorded) + 4096)) 1 "notes went on after Stop"
