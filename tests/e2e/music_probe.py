@@ -7,9 +7,9 @@
       frames. Exit status 2 until N notes have been recorded and ended.
   steady RAW FROM N PERIOD_MS FRAMES_PER_S
       Exit status 0 when the notes after FROM (N + SPARE of them) follow each other at the step
-      period: their median gap is within 10 % of PERIOD_MS. FRAMES_PER_S is how fast the driver
-      actually wrote (it paces its writes with a sleep of whole milliseconds, so its file runs a few
-      per cent off the clock). 2 until the notes are recorded, 1 when they are not at that period.
+      period: their median gap is within 10 % of PERIOD_MS, at the nominal rate or at FRAMES_PER_S,
+      how fast the driver actually wrote (it paces its writes with a sleep of whole milliseconds
+      and oversleeps on a busy machine, so its file runs a few per cent off the clock). 2 until the notes are recorded, 1 when they are not at that period.
   expect RAW FROM PERIOD_MS FRAMES_PER_S BASE NOTE...
       Exit status 0 when notes in a row (among the first ones after FROM, SPARE more than listed)
       are as listed: each NOTE is "STEPS/LEFT/RIGHT", the
@@ -87,8 +87,11 @@ def main(argv):
         # The median: a driver thread that overslept makes one gap long and the next short (or
         # starts two notes in one buffer) without moving the typical gap.
         med = statistics.median(gaps)
-        print("step period %.0f frames, median gap %.0f, gaps %s" % (period, med, gaps))
-        return 0 if abs(med - period) <= 0.1 * period else 1
+        # Between its oversleeps the driver writes at its nominal rate, so the typical gap may
+        # follow that rate rather than the average pace.
+        nominal = float(argv[5]) * RATE / 1000.0
+        print("step period %.0f frames (%.0f nominal), median gap %.0f, gaps %s" % (period, nominal, med, gaps))
+        return 0 if min(abs(med - period) / period, abs(med - nominal) / nominal) <= 0.1 else 1
     if cmd == "expect":
         period = float(argv[4]) * float(argv[5]) / 1000.0
         base = float(argv[6])
