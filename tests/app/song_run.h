@@ -22,18 +22,7 @@ class SongRun : public ProgramRun {
     ProgramRun::TearDown();
   }
   static void ResetPlayback() {
-    SongPlaying = 0;
-    SongTimer = nullptr;
-    SongBpm = 130;
-    SongPattern = 0;
-    SongStep = 1;
-    SongSequence = SongSequenceStep = SongSequencePattern = SongSequencePlayhead = 0;
-    SongSequenceMuteVoice = 0;
-    SongSongLength = 8;
-    SongSongPlayhead = SongSongSequence = SongSongSequenceStep = SongSongSequencePlayhead = 0;
-    SongChannelSolo = 255;
-    SongChannelMasterBank = 0;
-    SongMasterVolume = 0.0f;
+    SongReset();
     SampleMasterVolume = 0.7f;
     SampleVolume = 255;
     SamplePan = 0;
