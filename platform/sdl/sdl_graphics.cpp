@@ -98,9 +98,15 @@ bool StartVideo(std::string& why) {
 
 }  // namespace
 
+// The X window lives as long as the program: a reopening resizes and re-centres it. Destroying it
+// raced with SDL (2.26) itself, which, while it pumps the event that woke its wait, sends a wake-up
+// message to the window over a second X connection; a click that reopened the window could destroy
+// it before the X server handled that message, and Xlib's default handler then ended the program
+// on the BadWindow error. The GL context and the canvas are still made anew, so a reopened window
+// starts exactly as a first one does.
 int Graphics(int width, int height, int, int, int) {
   if (width <= 0 || height <= 0) return Failed("no window of " + std::to_string(width) + " x " + std::to_string(height));
-  if (win.window) EndGraphics();
+  if (win.context) EndGraphics();
   if (!sdl_backend::EnsureEvents()) return Failed("the event system did not start: " + std::string(SDL_GetError()));
   std::string why;
   if (!StartVideo(why)) {
@@ -114,21 +120,27 @@ int Graphics(int width, int height, int, int, int) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  win.window = SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (!win.window) return Failed("no OpenGL window (is GLX missing?): " + std::string(SDL_GetError()));
+  if (win.window) {
+    SDL_SetWindowTitle(win.window, AppTitle.c_str());
+    SDL_SetWindowSize(win.window, width, height);
+    SDL_SetWindowPosition(win.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(win.window);
+  } else {
+    win.window = SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!win.window) return Failed("no OpenGL window (is GLX missing?): " + std::string(SDL_GetError()));
+  }
   win.context = SDL_GL_CreateContext(win.window);
   if (!win.context) {
-    SDL_DestroyWindow(win.window);
-    win.window = nullptr;
+    SDL_HideWindow(win.window);  // no window without drawing; hiding it does not race as destroying did
     return Failed("no OpenGL context: " + std::string(SDL_GetError()));
   }
   SDL_GL_MakeCurrent(win.window, win.context);
   SDL_GL_SetSwapInterval(0);
   if (!gl_render::Init(width, height)) {
     SDL_GL_DeleteContext(win.context);
-    SDL_DestroyWindow(win.window);
-    win = Window{nullptr, nullptr, 0, 0, win.serial};
+    win.context = nullptr;
+    SDL_HideWindow(win.window);
     return Failed("the OpenGL driver cannot draw the interface");
   }
   win.width = width;
@@ -143,13 +155,13 @@ int Graphics(int width, int height, int, int, int) {
 
 const std::string& GraphicsError() { return GraphicsFailure(); }
 
+// Ends drawing: the canvas, the context and every texture of it go; the window itself stays for the
+// next Graphics (see there) and closes with the program.
 void EndGraphics() {
-  if (!win.window) return;
+  if (!win.context) return;
   gl_render::Shutdown();
   UnusedTextures().clear();  // they go with the context
   SDL_GL_DeleteContext(win.context);
-  SDL_DestroyWindow(win.window);
-  win.window = nullptr;
   win.context = nullptr;
   win.width = win.height = 0;
 }

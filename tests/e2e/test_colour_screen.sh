@@ -30,20 +30,32 @@ expect_pixel 400 40 95 95 0 0 "title band after green up to 255"
 expect_pixel 400 61 255 255 0 0 "title line after green up to 255"
 probes_done "the green fader"
 
-# Home / Screen: the "1152, 720" button (160, 216, 160 x 54 on a 5 x 11 grid) reopens the window.
+# Home / Screen: a size button reopens the window at that size, in place: the same X window, so
+# nothing can still be on its way to a window that is gone (that once ended the program with an X
+# error now and then).
+FIRST_WIN=$WIN
+reopen_at() {  # x y expected-size
+  send_click "$1" "$2"
+  local deadline=$((SECONDS + E2E_TIMEOUT)) size=""
+  while ((SECONDS < deadline)); do
+    size=$(window_size "$WIN" 2>/dev/null || true)
+    [ "$size" = "$3" ] && break
+  done
+  [ "$size" = "$3" ] || fail "the window is ${size:-gone}, expected $3"
+  [ "$(corvane_window)" = "$FIRST_WIN" ] || fail "the window at $3 is a new one"
+}
+# "1152, 720" is (160, 216, 160 x 54) on the 5 x 11 grid at 800 x 600; "800, 600" is (230, 130,
+# 230 x 65) at 1152 x 720. The reopened window stays on the Screen page.
 press_key 3
-send_click 240 243
-deadline=$((SECONDS + E2E_TIMEOUT))
-size=""
-while ((SECONDS < deadline)); do
-  WIN=$(xdotool search --name '^Corvane Version 1\.0$' 2>/dev/null | head -n 1 || true)
-  [ -n "$WIN" ] && size=$(window_size "$WIN" 2>/dev/null || true)
-  [ "$size" = 1152x720 ] && break
-done
-[ "$size" = 1152x720 ] || fail "the window is ${size:-gone}, expected 1152x720"
+reopen_at 240 243 1152x720
 snap_stable "$WIN"
 expect_pixel 600 40 95 95 0 0 "title band of the reopened window keeps the colour"
 probes_done "the reopened window"
+reopen_at 345 163 800x600
+reopen_at 240 243 1152x720
+snap_stable "$WIN"
+expect_pixel 600 40 95 95 0 0 "title band after reopening twice more"
+probes_done "reopened twice more"
 
 close_window "$WIN"
 wait_corvane_exit
