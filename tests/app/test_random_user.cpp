@@ -7,6 +7,7 @@
 // CORVANE_RANDOM_USER_SEEDS=n runs seeds 1..n instead of the fixed few, CORVANE_RANDOM_USER_ACTIONS=n
 // sets the actions per seed, and CORVANE_RANDOM_USER_TRACE=1 prints each action before it runs (to
 // find the one a sanitizer report belongs to).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,17 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
     if (UICurrentSegment < 0 || UICurrentSegment > 127) bad << "current segment " << UICurrentSegment << "; ";
     if (UIInputActive < 0 || UIInputActive > 4) bad << "UIInputActive " << UIInputActive << "; ";
     if (UICurrentPage < 0 || UICurrentPage > 9) bad << "page " << UICurrentPage << "; ";
+    // Indices the pages and the sequencer use to reach their arrays.
+    const std::pair<const char*, std::array<int, 3>> indices[] = {
+        {"source voice", {SampleSourceVoice, 0, 7}},        {"harmonic", {SampleCurrentHarmonic, 1, 48}},
+        {"octave", {SampleOctave, 0, 7}},                    {"pattern", {SongPattern, 0, SongPatterns - 1}},
+        {"sequence", {SongSequence, 0, SongSequences - 1}}, {"lane", {SongSequencePattern, 0, SongLanes - 1}},
+        {"sequence step", {SongSequenceStep, 0, SongSequencePositions - 1}},
+        {"song length", {SongSongLength, 0, SongSongStepCount - 1}},
+        {"function", {SongFunctionCurrent, 0, SongFunctions - 1}},
+        {"mixer bank", {SongChannelMasterBank, 0, SongBanks - 1}}};
+    for (const auto& [name, v] : indices)
+      if (v[0] < v[1] || v[0] > v[2]) bad << name << " " << v[0] << "; ";
     for (int v = 0; v < SampleVoices; v++) {
       const TAudioSample& s = Sample[v];
       if (!s) {
