@@ -12,11 +12,10 @@
 #include "screen/controls.h"
 #include "screen/data.h"
 
-// The headless platform, the voices and the sequencer.
+// The headless platform, the voices and the sequencer. The one-time module set-ups (SampleModuleInit,
+// SongModuleInit) are left to the program's start or to the test: they print once per process.
 inline void FreshEngineState() {
   headless::Reset();
-  SampleModuleInit();
-  SongModuleInit();
   SampleReset();
   SongReset();
 }

@@ -1,5 +1,6 @@
-// A fresh temporary folder that the settings file is read from and written to, on a reset headless
-// platform; the folder and everything in it go again when the test ends.
+// A fresh temporary folder that the settings file is read from and written to, with the headless
+// platform and every module's state as a fresh start leaves them; the folder and everything in it go
+// again when the test ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,13 @@
 #include <string>
 
 #include "app/ini_files.h"
+#include "fresh_state.h"
 #include "headless.h"
 
 class SettingsFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Reset();
+    FreshInterfaceState();
     char tmpl[] = "/tmp/corvane_test_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     folder_ = tmpl;

@@ -1,5 +1,5 @@
-// The whole program on the song pages: ProgramRun with the sequencer's playback state as a fresh start
-// leaves it (other suites in the same process play and edit), and helpers to operate the controls of
+// The whole program on the song pages: ProgramRun, which starts from a fresh state, with the song
+// stopped and the engine reset again afterwards, and helpers to operate the controls of
 // a page, to let the manual clock run for a number of sequencer steps and to count what sounded.
 #pragma once
 
@@ -12,22 +12,13 @@
 
 class SongRun : public ProgramRun {
  protected:
-  void SetUp() override {
-    ProgramRun::SetUp();
-    ResetPlayback();
-  }
   void TearDown() override {
     StopSong();
-    ResetPlayback();
+    ResetPlayback();  // other suites in the same process must not find the song playing
     ProgramRun::TearDown();
   }
-  static void ResetPlayback() {
-    SongReset();
-    SampleMasterVolume = 0.7f;
-    SampleVolume = 255;
-    SamplePan = 0;
-    UIInputActive = 0;
-  }
+  // Everything back to a fresh start, for a test that starts the program again.
+  static void ResetPlayback() { FreshInterfaceState(); }
 
   // One sequencer step at the current tempo, in milliseconds.
   static double Period() { return 15000.0 / SongBpm; }

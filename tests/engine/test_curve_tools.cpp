@@ -15,6 +15,7 @@ namespace {
 class CurveToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SongModuleInit();
     FreshEngineState();
   }
   // Slot 0 becomes a voice of `length` samples, all `value`.

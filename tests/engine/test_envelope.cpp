@@ -17,6 +17,7 @@ constexpr int kResult = 0, kSource = 128, kBackup = 256;
 class EnvelopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SampleModuleInit();
     FreshEngineState();
     SampleCreate("Untitled", "Untitled", 6144);  // 48 segments
   }

@@ -28,6 +28,7 @@ constexpr int kOtherPage = 12;
 class NotePlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SampleModuleInit();
     FreshEngineState();
     dir_ = fs::temp_directory_path() /
            ("corvane_notes_" + std::to_string(::getpid()) + "_" +

@@ -14,6 +14,7 @@ namespace {
 class SegmentToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SampleModuleInit();
     FreshEngineState();
     Ramp(6144);  // 48 segments
   }

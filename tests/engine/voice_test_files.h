@@ -183,7 +183,10 @@ inline SoxInfo SoxRead(const std::string& file, const std::string& scratch) {
 }
 
 // ---- engine state --------------------------------------------------------------------------------
-inline void FreshEngine() { FreshEngineState(); }
+inline void FreshEngine() {
+  SampleModuleInit();
+  FreshEngineState();
+}
 
 // A slot is consistent when a voice marked present has its buffer and pointer, and an empty one has none.
 inline ::testing::AssertionResult SlotConsistent(int v) {

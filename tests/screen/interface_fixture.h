@@ -16,6 +16,7 @@
 class InterfaceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    SongModuleInit();
     FreshInterfaceState();
     UICurrentPage = 7;
     UISubPages[7] = 0;
