@@ -90,7 +90,7 @@ int InitSetup(TIni& /*ini*/) {
 int ProgMain() {
   Cls();
   Print("prog Main draw page");
-  UISwitchPage(0);
+  UISwitchPage(HomeMainPage);
   Print("prog Main event queue");
   ProgEventLoop();
   return 0;

@@ -12,6 +12,7 @@
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
+#include "screen/page_ids.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int EventKeyDown(int key) {
     UISwitchPage(key - KeyF1);
   } else if (key == KeyP || key == KeyQ) {
     UIInputActive = 0;
-    UISwitchPage(key == KeyP ? 8 : 9);
+    UISwitchPage(key == KeyP ? PreviewMainPage : HelpMainPage);
   } else if (key >= Key1 && key <= Key9) {
     UIInputActive = 0;
     UISwitchSubPage(UICurrentPage, key - Key1, 1);

@@ -48,7 +48,7 @@ int PEventsScreen(int control) {
   UISetScreen(res);
   ControlUISetup();
   UIResetScreen(res);
-  UISwitchPage(0);
+  UISwitchPage(HomeMainPage);
   return 0;
 }
 

@@ -59,8 +59,8 @@ float SamplePureNotes[SampleNoteCount + 1] = {};
 float SampleNotes[9][17] = {};
 
 // ---- key maps, piano key tables, source waves -------------------------------------------------------------
-uint8_t SampleChannelVoice[9][108] = {};
-uint8_t SampleChannelNote[9][108] = {};
+uint8_t SampleChannelVoice[9][SampleNoteCount] = {};
+uint8_t SampleChannelNote[9][SampleNoteCount] = {};
 int SampleCorrectWhiteKey[7] = {0, 2, 4, 5, 7, 9, 11};
 int SampleCorrectBlackKey[6] = {1, 3, 6, 8, 10, 11};
 int STSource[4][128] = {};

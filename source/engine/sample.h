@@ -62,8 +62,8 @@ extern float SamplePureNotes[SampleNoteCount + 1];            // rate per absolu
 extern float SampleNotes[9][17];              // rate per [octave, key]; keys 12..16 one octave up
 
 // ---- key maps: which voice slot and note sound a note of a pattern track -----------------------------
-extern uint8_t SampleChannelVoice[9][108];
-extern uint8_t SampleChannelNote[9][108];
+extern uint8_t SampleChannelVoice[9][SampleNoteCount];
+extern uint8_t SampleChannelNote[9][SampleNoteCount];
 
 // ---- piano key tables ---------------------------------------------------------------------------------
 extern int SampleCorrectWhiteKey[7];  // {0, 2, 4, 5, 7, 9, 11}
