@@ -14,7 +14,6 @@
 #include "platform.h"
 #include "sdl_gl_render.h"
 #include "sdl_internal.h"
-#include "sdl_x11_errors.h"
 
 namespace {
 
@@ -91,7 +90,6 @@ bool StartVideo(std::string& why) {
   }
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver == "x11") sdl_backend::IgnoreStaleWakeups();
   if ((asked && *asked) || (driver != "offscreen" && driver != "dummy" && driver != "evdev")) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   why = "no X11, Wayland or KMSDRM display answered";
