@@ -17,8 +17,8 @@
 namespace {
 
 std::string ScratchFolder(const char* what) {
-  std::string path = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::string(what) + "-" +
-                                                              std::to_string(getpid()));
+  std::string path =
+      std::filesystem::temp_directory_path() / ("corvane-bench-" + std::string(what) + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(path);
   return path;
 }

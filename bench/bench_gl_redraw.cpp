@@ -257,7 +257,9 @@ void MeasurePage(benchmark::State& state, int res, int page, const std::string& 
   state.counters["controls"] = UIPageEnd[page] + 1;
 }
 
-void BM_Page(benchmark::State& state, int res, int page) { MeasurePage(state, res, page, "page " + std::to_string(page)); }
+void BM_Page(benchmark::State& state, int res, int page) {
+  MeasurePage(state, res, page, "page " + std::to_string(page));
+}
 
 // The oblique segment stack of page 8 in its "Filled" style: a black curtain under every line.
 void BM_Page8Filled(benchmark::State& state, int res) {
@@ -268,8 +270,9 @@ void BM_Page8Filled(benchmark::State& state, int res) {
 
 void PrintTable() {
   if (g_figures.empty()) return;
-  std::printf("\nFull redraw: median frame as a ratio to the median bare clear-and-swap of the same window (no\n"
-              "canvas), timed between the frames; frame/bare ms; dr = GL draw calls per frame\n");
+  std::printf(
+      "\nFull redraw: median frame as a ratio to the median bare clear-and-swap of the same window (no\n"
+      "canvas), timed between the frames; frame/bare ms; dr = GL draw calls per frame\n");
   std::printf("%-12s", "");
   for (const auto& size : kSizes) std::printf(" | %-32s", size.name);
   std::printf("\n");
@@ -333,8 +336,14 @@ int main(int argc, char** argv) {
   for (const auto& size : kSizes) {
     const std::string suffix = std::string("/") + size.name;
     const int res = size.res;
-    benchmark::RegisterBenchmark(("BM_CanvasFlip" + suffix).c_str(), BM_CanvasFlip, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-    benchmark::RegisterBenchmark(("BM_Synthetic" + suffix).c_str(), BM_Synthetic, res)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    benchmark::RegisterBenchmark(("BM_CanvasFlip" + suffix).c_str(), BM_CanvasFlip, res)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark(("BM_Synthetic" + suffix).c_str(), BM_Synthetic, res)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
     for (int page = 1; page <= 35; page++) {
       if (page == 17 || page == 18) continue;  // empty, and the text-entry keyboard, shown by no menu
       benchmark::RegisterBenchmark(("BM_Page" + suffix + "/page:" + std::to_string(page)).c_str(), BM_Page, res, page)

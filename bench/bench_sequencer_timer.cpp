@@ -77,7 +77,7 @@ int main() {
   const double period = 15000.0 / kBpm;
   const int play = ControlFind(PatternPage, 121);
   const Clock::time_point start = Clock::now();
-  PEventsSongPattern(play);  // "Play": the timer starts here
+  PEventsSongPattern(play);     // "Play": the timer starts here
   std::vector<double> arrival;  // ms after start
   std::vector<double> handled;  // ms spent on each tick
   arrival.reserve(kTicks);

@@ -31,8 +31,8 @@ void BM_SampleComputeVoice(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 128);
-  state.counters["per_segment"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 128, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_segment"] = benchmark::Counter(static_cast<double>(state.iterations()) * 128,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Sources: 0 sine, 4 segment of a voice, 5 whole voice; overflow modes 0 "Fit" and 2 "On".

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/sample.h"
-#include "engine/song.h"
 #include "engine/segment_tools.h"
+#include "engine/song.h"
 #include "engine/voice_tools.h"
 
 namespace {

@@ -13,15 +13,15 @@ namespace headless {
 // Every drawing call with the state it was made in.
 struct DrawCall {
   enum Kind { Cls, Line, Rect, Plot, Text, Image, TriBegin, TriColor, TriVertex, TriEnd, Flip, Triangle, Quad } kind;
-  float x = 0, y = 0, x2 = 0, y2 = 0;  // Line: x,y -> x2,y2; Rect/Image: x,y,w=x2,h=y2; TriBegin: x = mode
+  float x = 0, y = 0, x2 = 0, y2 = 0;    // Line: x,y -> x2,y2; Rect/Image: x,y,w=x2,h=y2; TriBegin: x = mode
   float x3 = 0, y3 = 0, x4 = 0, y4 = 0;  // Triangle: corners (x,y) (x2,y2) (x3,y3); Quad: and (x4,y4)
   // Cls: r,g,b = the clear colour
-  int r = 0, g = 0, b = 0;             // current colour (TriColor: the signed bytes as given)
-  int a = 0;                           // TriColor: signed alpha byte
+  int r = 0, g = 0, b = 0;  // current colour (TriColor: the signed bytes as given)
+  int a = 0;                // TriColor: signed alpha byte
   float alpha = 1, lineWidth = 1, scaleX = 1, scaleY = 1;
   int blend = 0;
-  int lastPixel = 1;                   // Line
-  std::string text;                    // Text; Image: the image's source path
+  int lastPixel = 1;  // Line
+  std::string text;   // Text; Image: the image's source path
 };
 
 // Window and draw list.
@@ -29,7 +29,7 @@ bool WindowOpen();
 int WindowWidth();
 int WindowHeight();
 std::string WindowTitle();
-int GraphicsOpenCount();                 // how many times Graphics opened a window
+int GraphicsOpenCount();                       // how many times Graphics opened a window
 void FailGraphics(const std::string& reason);  // Graphics opens no window and gives this reason; "" ends it
 const std::vector<DrawCall>& DrawCalls();
 void ClearDrawCalls();
@@ -37,11 +37,11 @@ int FlipCount();
 
 // Events: what the program will see from WaitEvent, in order.
 void PushEvent(int id, int data = 0);
-void PushKey(int vk);                    // key down event (and KeyDown false afterwards)
+void PushKey(int vk);                              // key down event (and KeyDown false afterwards)
 void PushMouseDown(int x, int y, int button = 1);  // moves the mouse there and presses
 void PushMouseUp(int x, int y, int button = 1);    // moves the mouse there and releases
 void PushMouseMove(int x, int y);
-void SetMouse(int x, int y);             // immediate polled state
+void SetMouse(int x, int y);  // immediate polled state
 void SetMouseButton(int button, bool down);
 void SetKeyState(int vk, bool down);
 size_t PendingEvents();
@@ -57,8 +57,8 @@ int ActiveTimers();
 // Audio: channel calls are logged; the mix is computed offline on demand.
 struct ChannelCall {
   enum Kind { Cue, Resume, Pause, Stop, Rate, Volume, Pan } kind;
-  int channel = 0;     // channel id, unique for the run
-  float value = 0;     // Rate/Volume/Pan
+  int channel = 0;                                          // channel id, unique for the run
+  float value = 0;                                          // Rate/Volume/Pan
   int sampleFrames = 0, sampleHertz = 0, sampleFormat = 0;  // Cue
 };
 const std::vector<ChannelCall>& ChannelCalls();

@@ -36,27 +36,27 @@ extern std::string AppTitle;          // window title; set before Graphics
 const std::string& AppFile();         // absolute path of the running executable
 void Print(const std::string& line);  // one line to stdout, flushed
 [[noreturn]] void RuntimeError(const std::string& message);
-int MilliSecs();                      // monotonic milliseconds (the headless clock is manual)
+int MilliSecs();  // monotonic milliseconds (the headless clock is manual)
 double Sin(double degrees);
 double Cos(double degrees);
 
 // ---- window and 2-D drawing (window pixels, y down) --------------------------------------------
 int Graphics(int width, int height, int depth = 0, int hertz = 60, int flags = 0);  // 1 on success
-const std::string& GraphicsError();   // why the last Graphics call opened no window; "" after one that did
+const std::string& GraphicsError();  // why the last Graphics call opened no window; "" after one that did
 void EndGraphics();
 int GraphicsWidth();
 int GraphicsHeight();
-void Flip(int sync = -1);             // present the persistent canvas; does not clear it
-void Cls();                           // clear to the Cls colour
+void Flip(int sync = -1);  // present the persistent canvas; does not clear it
+void Cls();                // clear to the Cls colour
 void SetClsColor(int r, int g, int b);
-void SetColor(int r, int g, int b);   // clamped to 0..255
+void SetColor(int r, int g, int b);  // clamped to 0..255
 void GetColor(int& r, int& g, int& b);
 void SetAlpha(float alpha);
 float GetAlpha();
-void SetBlend(int mode);              // 1 solid, 3 alpha (source alpha, one minus source alpha)
+void SetBlend(int mode);  // 1 solid, 3 alpha (source alpha, one minus source alpha)
 void SetLineWidth(float width);
 float GetLineWidth();
-void SetScale(float sx, float sy);    // scales text about its top-left corner
+void SetScale(float sx, float sy);  // scales text about its top-left corner
 void GetScale(float& sx, float& sy);
 void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel = 1);
 void DrawRect(float x, float y, float w, float h);  // fills [x, x+w) x [y, y+h)
@@ -80,12 +80,13 @@ void glVertex2i(int x, int y);
 void glEnd();
 
 // ---- images ----------------------------------------------------------------------------------------
-TPixmap LoadPixmapPNG(const std::string& path);      // Null when the file is missing or not a PNG
+TPixmap LoadPixmapPNG(const std::string& path);  // Null when the file is missing or not a PNG
 TImage LoadImage(const TPixmap& pixmap, int flags = -1);
 TImage LoadImage(const std::string& path, int flags = -1);
 int ImageWidth(const TImage& image);
 int ImageHeight(const TImage& image);
-void DrawImageRect(const TImage& image, float x, float y, float w, float h, int frame = 0);  // tinted by colour and alpha
+void DrawImageRect(const TImage& image, float x, float y, float w, float h,
+                   int frame = 0);  // tinted by colour and alpha
 
 // ---- events and polled input -------------------------------------------------------------------
 enum : int {
@@ -95,8 +96,8 @@ enum : int {
   EVENT_MOUSEMOVE = 1027,    // 0x403
   EVENT_TIMERTICK = 2049,    // 0x801
 };
-int WaitEvent();   // blocks until an event is queued; returns its id and makes it current
-int PollEvent();   // the next event if one is queued, else 0
+int WaitEvent();  // blocks until an event is queued; returns its id and makes it current
+int PollEvent();  // the next event if one is queued, else 0
 int EventID();
 int EventData();
 int MouseX();
@@ -105,9 +106,9 @@ int MouseDown(int button);  // 1 while held
 int KeyDown(int key);       // virtual-key code; 1 while held
 
 // ---- timer: ticks arrive as EVENT_TIMERTICK ------------------------------------------------------
-TTimer CreateTimer(double hertz);  // tick k is due at start + k / hertz on a steady clock
+TTimer CreateTimer(double hertz);     // tick k is due at start + k / hertz on a steady clock
 void StopTimer(const TTimer& timer);  // idempotent; ticks already queued from it are dropped
-int TimerTicksQueued();  // ticks of running timers waiting in the event queue behind the current event
+int TimerTicksQueued();               // ticks of running timers waiting in the event queue behind the current event
 
 // ---- audio ------------------------------------------------------------------------------------------
 enum : int {
@@ -126,29 +127,31 @@ struct TAudioSampleObj {
   int BytesPerFrame() const { return Channels() * ((format == SF_MONO8 || format == SF_STEREO8) ? 1 : 2); }
 };
 TAudioSample CreateAudioSample(int length, int hertz, int format);  // zero-filled; Null for length <= 0
-TAudioSample LoadAudioSample(const std::string& path);  // any format the sound-file library reads; 16-bit mono or stereo; Null on failure
+TAudioSample LoadAudioSample(
+    const std::string& path);  // any format the sound-file library reads; 16-bit mono or stereo; Null on failure
 TSound LoadSound(const TAudioSample& sample, int flags = 0);  // copies the data; flags 1 = loop; Null sample gives Null
-TChannel CueSound(const TSound& sound, const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
+TChannel CueSound(const TSound& sound,
+                  const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
 TChannel PlaySound(const TSound& sound, const TChannel& channel = nullptr);  // cue and resume
 void ResumeChannel(const TChannel& channel);
 void PauseChannel(const TChannel& channel);
-void StopChannel(const TChannel& channel);  // Null allowed; afterwards the mixer never reads the channel
+void StopChannel(const TChannel& channel);                 // Null allowed; afterwards the mixer never reads the channel
 void SetChannelRate(const TChannel& channel, float rate);  // factor on the sample's own rate; <= 0 stops it
 void SetChannelVolume(const TChannel& channel, float volume);  // 0..1
-void SetChannelPan(const TChannel& channel, float pan);  // -1 left .. 1 right
+void SetChannelPan(const TChannel& channel, float pan);        // -1 left .. 1 right
 int ChannelPlaying(const TChannel& channel);
 
 // ---- files and paths ----------------------------------------------------------------------------
-int FileType(const std::string& path);   // 0 missing, 1 file, 2 folder (follows links)
+int FileType(const std::string& path);        // 0 missing, 1 file, 2 folder (follows links)
 long long FileSize(const std::string& path);  // -1 when missing
 std::string CurrentDir();
 std::string ExtractDir(const std::string& path);
 std::string ExtractExt(const std::string& path);  // without the dot; "" when none
 std::string StripDir(const std::string& path);
 std::string StripExt(const std::string& path);
-std::string StripAll(const std::string& path);    // last path component without extension
-TDir ReadDir(const std::string& path);            // Null when the folder cannot be read
-std::string NextFile(const TDir& dir);            // names sorted byte-wise, "." and ".." included; "" at the end
+std::string StripAll(const std::string& path);  // last path component without extension
+TDir ReadDir(const std::string& path);          // Null when the folder cannot be read
+std::string NextFile(const TDir& dir);          // names sorted byte-wise, "." and ".." included; "" at the end
 void CloseDir(const TDir& dir);
 std::string RequestDir(const std::string& text, const std::string& initialFolder);  // "" when cancelled or no chooser
 
@@ -159,12 +162,12 @@ TStream ReadStream(const std::string& path);   // Null when the file cannot be o
 TStream WriteStream(const std::string& path);  // Null when it cannot be created
 TStream ReadFile(const std::string& path);
 TStream WriteFile(const std::string& path);
-int ReadByte(const TStream& s);    // 0..255
-int ReadShort(const TStream& s);   // 0..65535
-int ReadInt(const TStream& s);     // signed 32-bit
+int ReadByte(const TStream& s);   // 0..255
+int ReadShort(const TStream& s);  // 0..65535
+int ReadInt(const TStream& s);    // signed 32-bit
 std::string ReadString(const TStream& s, int length);
 int ReadBytes(const TStream& s, void* buffer, int count);  // bytes actually read
-std::string ReadLine(const TStream& s);  // up to LF or a 0 byte; CR dropped
+std::string ReadLine(const TStream& s);                    // up to LF or a 0 byte; CR dropped
 int WriteByte(const TStream& s, int value);
 int WriteShort(const TStream& s, int value);
 int WriteInt(const TStream& s, int value);

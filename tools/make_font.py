@@ -71,6 +71,7 @@ def main():
     out.append("// Font: " + props.get("FONT", "?"))
     out.append("// Notice of the font: \"" + props.get("COPYRIGHT", "") + "\"")
     out.append("// Byte values the font has no glyph for hold a hollow box.")
+    out.append("// clang-format off: one glyph a line, as the text probes of the tests read it")
     out.append('#include "font.h"')
     out.append("")
     out.append("namespace platform_internal {")
@@ -80,7 +81,7 @@ def main():
         cell = glyphs.get(code, box)
         text = ", ".join("0x%02X" % v for v in cell)
         label = chr(code) if 32 < code < 127 and chr(code) not in "\\" else ""
-        out.append("    {%s},  // %d %s" % (text, code, label))
+        out.append(("    {%s},  // %d %s" % (text, code, label)).rstrip())
     out.append("};")
     out.append("")
     out.append("}  // namespace platform_internal")

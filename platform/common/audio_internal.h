@@ -21,7 +21,7 @@ struct TChannelObj {
   enum State { Paused, Playing, Stopped };
   int id = 0;
   State state = Stopped;
-  TSound sound;          // keeps the data alive while the mixer may read it
+  TSound sound;  // keeps the data alive while the mixer may read it
   mixer::Voice voice;
   float rate = 1.0f, volume = 1.0f, pan = 0.0f;
 };

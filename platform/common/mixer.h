@@ -14,13 +14,13 @@ constexpr int kFracBits = 32;  // positions and steps are 32.32 fixed-point fram
 struct Voice {
   const int16_t* data = nullptr;  // interleaved 16-bit frames
   int64_t frames = 0;
-  int channels = 1;               // 1 or 2
+  int channels = 1;  // 1 or 2
   bool loop = false;
-  uint64_t pos = 0;               // read position in 32.32 frames
-  uint64_t step = 0;              // frames advanced per output frame, 32.32
+  uint64_t pos = 0;   // read position in 32.32 frames
+  uint64_t step = 0;  // frames advanced per output frame, 32.32
   float gainLeft = 1.0f;
   float gainRight = 1.0f;
-  bool ended = false;             // set by Mix when a one-shot voice has played its last frame
+  bool ended = false;  // set by Mix when a one-shot voice has played its last frame
 };
 
 // Read step for a rate factor on a sample of `sampleHertz`; 0 when the voice must not play.

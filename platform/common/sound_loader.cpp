@@ -36,26 +36,29 @@ void MixDownWeights(SNDFILE* f, int channels, std::vector<double>& left, std::ve
     double& l = left[static_cast<size_t>(c)];
     double& r = right[static_cast<size_t>(c)];
     switch (map[static_cast<size_t>(c)]) {
-      case SF_CHANNEL_MAP_LEFT: case SF_CHANNEL_MAP_FRONT_LEFT: case SF_CHANNEL_MAP_REAR_LEFT:
-      case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: case SF_CHANNEL_MAP_SIDE_LEFT:
-      case SF_CHANNEL_MAP_TOP_FRONT_LEFT: case SF_CHANNEL_MAP_TOP_REAR_LEFT:
-        l = 1.0;
-        break;
-      case SF_CHANNEL_MAP_RIGHT: case SF_CHANNEL_MAP_FRONT_RIGHT: case SF_CHANNEL_MAP_REAR_RIGHT:
-      case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: case SF_CHANNEL_MAP_SIDE_RIGHT:
-      case SF_CHANNEL_MAP_TOP_FRONT_RIGHT: case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
-        r = 1.0;
-        break;
-      case SF_CHANNEL_MAP_MONO: case SF_CHANNEL_MAP_CENTER: case SF_CHANNEL_MAP_FRONT_CENTER:
-      case SF_CHANNEL_MAP_REAR_CENTER: case SF_CHANNEL_MAP_TOP_CENTER: case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
-      case SF_CHANNEL_MAP_TOP_REAR_CENTER:
-        l = r = 0.5;
-        break;
-      case SF_CHANNEL_MAP_LFE:
-        break;
-      default:
-        (c % 2 == 0 ? l : r) = 1.0;
-        break;
+      case SF_CHANNEL_MAP_LEFT:
+      case SF_CHANNEL_MAP_FRONT_LEFT:
+      case SF_CHANNEL_MAP_REAR_LEFT:
+      case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+      case SF_CHANNEL_MAP_SIDE_LEFT:
+      case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+      case SF_CHANNEL_MAP_TOP_REAR_LEFT: l = 1.0; break;
+      case SF_CHANNEL_MAP_RIGHT:
+      case SF_CHANNEL_MAP_FRONT_RIGHT:
+      case SF_CHANNEL_MAP_REAR_RIGHT:
+      case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+      case SF_CHANNEL_MAP_SIDE_RIGHT:
+      case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+      case SF_CHANNEL_MAP_TOP_REAR_RIGHT: r = 1.0; break;
+      case SF_CHANNEL_MAP_MONO:
+      case SF_CHANNEL_MAP_CENTER:
+      case SF_CHANNEL_MAP_FRONT_CENTER:
+      case SF_CHANNEL_MAP_REAR_CENTER:
+      case SF_CHANNEL_MAP_TOP_CENTER:
+      case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
+      case SF_CHANNEL_MAP_TOP_REAR_CENTER: l = r = 0.5; break;
+      case SF_CHANNEL_MAP_LFE: break;
+      default: (c % 2 == 0 ? l : r) = 1.0; break;
     }
   }
   double sumLeft = 0, sumRight = 0;
@@ -127,7 +130,8 @@ TAudioSample LoadAudioSample(const std::string& path) {
   sf_close(f);
   const int64_t frames = static_cast<int64_t>(out.size() / outCh);
   if (frames <= 0 || frames > INT_MAX / 2) return nullptr;
-  TAudioSample s = CreateAudioSample(static_cast<int>(frames), info.samplerate, outCh == 1 ? SF_MONO16LE : SF_STEREO16LE);
+  TAudioSample s =
+      CreateAudioSample(static_cast<int>(frames), info.samplerate, outCh == 1 ? SF_MONO16LE : SF_STEREO16LE);
   if (!s) return nullptr;
   std::memcpy(s->samples, out.data(), out.size() * sizeof(int16_t));
   return s;

@@ -5,9 +5,9 @@
 #include <deque>
 #include <map>
 
+#include "common/timer_schedule.h"
 #include "headless.h"
 #include "headless_internal.h"
-#include "common/timer_schedule.h"
 
 struct TTimerObj {
   uint64_t generation = 0;
@@ -77,8 +77,7 @@ bool TakeNext(Event& out) {
 void Push(const Event& e) { S().queue.push_back(e); }
 
 bool LiveTick(const Event& e) {
-  return e.id == EVENT_TIMERTICK &&
-         (e.timerGeneration == 0 || platform_internal::Timers().Running(e.timerGeneration));
+  return e.id == EVENT_TIMERTICK && (e.timerGeneration == 0 || platform_internal::Timers().Running(e.timerGeneration));
 }
 
 // A press or release moves the polled mouse to where it happened, as a real one does.

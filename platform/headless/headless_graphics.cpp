@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/draw_state.h"
+#include "common/image.h"
 #include "headless.h"
 #include "headless_internal.h"
-#include "common/image.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kEventKeyUp = 514;     // ids the main loop ignores
+constexpr int kEventKeyUp = 514;  // ids the main loop ignores
 constexpr int kEventMouseUp = 1026;
 
 struct Input {
@@ -62,17 +62,14 @@ bool LaterMouseMoveQueued() {
   const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (int i = 0; i < n; i++) {
     switch (queued[i].type) {
-      case SDL_MOUSEMOTION:
-        return true;
+      case SDL_MOUSEMOTION: return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_KEYDOWN:
       case SDL_KEYUP:
       case SDL_WINDOWEVENT:
-      case SDL_QUIT:
-        return false;
-      default:
-        break;
+      case SDL_QUIT: return false;
+      default: break;
     }
   }
   return false;
@@ -86,8 +83,7 @@ int Translate(const SDL_Event& e, int& data) {
     return platform_internal::Timers().Running(generation) ? EVENT_TIMERTICK : 0;
   }
   switch (e.type) {
-    case SDL_QUIT:
-      return EVENT_APPTERMINATE;
+    case SDL_QUIT: return EVENT_APPTERMINATE;
     case SDL_KEYDOWN: {
       int vk = platform_internal::VirtualKeyFromSDL(e.key.keysym.sym, e.key.keysym.scancode);
       if (vk <= 0 || vk > 255) return 0;
@@ -128,8 +124,7 @@ int Translate(const SDL_Event& e, int& data) {
         for (bool& b : in.buttons) b = false;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

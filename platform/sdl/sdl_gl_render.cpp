@@ -58,7 +58,7 @@ struct Raw {
   bool open = false;
   bool batched = false;  // GL_TRIANGLES go into the batch; any other mode is drawn as it comes
   int blend = 1;
-  int count = 0;         // vertices given since glBegin
+  int count = 0;  // vertices given since glBegin
   Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 

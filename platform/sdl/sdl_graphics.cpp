@@ -105,7 +105,8 @@ bool StartVideo(std::string& why) {
 // on the BadWindow error. The GL context and the canvas are still made anew, so a reopened window
 // starts exactly as a first one does.
 int Graphics(int width, int height, int, int, int) {
-  if (width <= 0 || height <= 0) return Failed("no window of " + std::to_string(width) + " x " + std::to_string(height));
+  if (width <= 0 || height <= 0)
+    return Failed("no window of " + std::to_string(width) + " x " + std::to_string(height));
   if (win.context) EndGraphics();
   if (!sdl_backend::EnsureEvents()) return Failed("the event system did not start: " + std::string(SDL_GetError()));
   std::string why;

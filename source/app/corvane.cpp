@@ -100,23 +100,12 @@ int ProgEventLoop() {
   while (AppQuit == 0) {
     WaitEvent();
     switch (EventID()) {
-      case EVENT_APPTERMINATE:
-        AppQuit = 1;
-        break;
-      case EVENT_KEYDOWN:
-        EventKeyDown(EventData());
-        break;
-      case EVENT_MOUSEDOWN:
-        EventMouseDown(MouseX(), MouseY());
-        break;
-      case EVENT_MOUSEMOVE:
-        EventMouseMove(MouseX(), MouseY(), MouseDown(1));
-        break;
-      case EVENT_TIMERTICK:
-        EventTimer();
-        break;
-      default:
-        break;
+      case EVENT_APPTERMINATE: AppQuit = 1; break;
+      case EVENT_KEYDOWN: EventKeyDown(EventData()); break;
+      case EVENT_MOUSEDOWN: EventMouseDown(MouseX(), MouseY()); break;
+      case EVENT_MOUSEMOVE: EventMouseMove(MouseX(), MouseY(), MouseDown(1)); break;
+      case EVENT_TIMERTICK: EventTimer(); break;
+      default: break;
     }
   }
   return 0;

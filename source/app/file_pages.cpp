@@ -6,8 +6,8 @@
 
 #include "app/page_switching.h"
 #include "engine/sample.h"
-#include "engine/song.h"
 #include "engine/slot_copy.h"
+#include "engine/song.h"
 #include "engine/voice_files.h"
 #include "platform.h"
 #include "screen/control_input.h"
@@ -158,11 +158,11 @@ void Preview() {
 int PEventsFileLoad(int control) {
   if (control < 0 || control >= UIControlCount) return 0;
   switch (UIPageData[control].Ref) {
-    case 1: return OpenSelected();                 // "Open File", "Open"
-    case 3: return OpenRaw(Load16, 0);             // "16bit"
-    case 4: return OpenRaw(Load16, 1);             // "16bit Rev"
-    case 5: return OpenRaw(Load8, 0);              // "8bit"
-    case 2: return OpenRaw(Load8Rev, 0);           // "8bit Wav Rev"
+    case 1: return OpenSelected();        // "Open File", "Open"
+    case 3: return OpenRaw(Load16, 0);    // "16bit"
+    case 4: return OpenRaw(Load16, 1);    // "16bit Rev"
+    case 5: return OpenRaw(Load8, 0);     // "8bit"
+    case 2: return OpenRaw(Load8Rev, 0);  // "8bit Wav Rev"
     case FolderListRef: ShowFileLabel(); break;
     case 22: Preview(); break;
     case SetRef:

@@ -123,18 +123,12 @@ int PEventsFunctionFaders(int control) {
   float* f = SongFunction[SongFunctionCurrent];
   bool edited = true;
   switch (ref) {
-    case RefMirror:
-      std::reverse(f, f + Points);
-      break;
+    case RefMirror: std::reverse(f, f + Points); break;
     case RefFlip:
       for (int i = 0; i < Points; i++) f[i] = 1.0f - f[i];
       break;
-    case RefLeft:
-      Rotate(f, 1);
-      break;
-    case RefRight:
-      Rotate(f, -1);
-      break;
+    case RefLeft: Rotate(f, 1); break;
+    case RefRight: Rotate(f, -1); break;
     case RefFarLeft:
       std::copy(f, f + RotateFar, SongFunctionTemp);
       Rotate(f, RotateFar);
@@ -156,8 +150,7 @@ int PEventsFunctionFaders(int control) {
       break;
     case RefEditor:
     case RefSetHorizontal:
-    case RefSetVertical:
-      break;
+    case RefSetVertical: break;
     default:
       if (ref >= RefFirstShape && ref <= RefLastShape) {
         std::copy(SongFunction[ref + 14], SongFunction[ref + 14] + Points, f);

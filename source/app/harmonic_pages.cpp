@@ -13,7 +13,6 @@
 
 namespace {
 
-
 enum : int {
   RefEnvelopeEditor = 2,
   RefFirstHarmonicButton = 11,
@@ -85,11 +84,8 @@ bool SharedControl(int page, int ref) {
       }
       return true;
     case RefAutoOff:
-    case RefAutoOn:
-      SetAutoCompute(ref == RefAutoOn ? 1 : 0);
-      return true;
-    default:
-      break;
+    case RefAutoOn: SetAutoCompute(ref == RefAutoOn ? 1 : 0); return true;
+    default: break;
   }
   if (ref >= RefClipFit && ref < RefClipFit + 3) {
     SampleClip = ref - RefClipFit;

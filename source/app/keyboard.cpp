@@ -17,8 +17,8 @@
 namespace {
 
 // Keys of the two letter rows, from the C of the current octave (n = 0) up to the E above the next C.
-constexpr int NoteKeys[17] = {KeyZ, KeyS, KeyX, KeyD, KeyC, KeyV, KeyG, KeyB, KeyH, KeyN,
-                               KeyJ, KeyM, KeyComma, KeyL, KeyPeriod, KeySemicolon, KeySlash};
+constexpr int NoteKeys[17] = {KeyZ, KeyS, KeyX, KeyD,     KeyC, KeyV,      KeyG,         KeyB,    KeyH,
+                              KeyN, KeyJ, KeyM, KeyComma, KeyL, KeyPeriod, KeySemicolon, KeySlash};
 
 int NoteOfKey(int key) {
   for (int n = 0; n < 17; n++)

@@ -91,22 +91,15 @@ int PEventsSongVolume(int control) {
     SampleMasterVolume = static_cast<float>(c.n_Pos) * 0.01f;
   } else if (stripControl) {
     switch (c.Ref % 10) {
-      case PanOffset:
-        SongChannelMasterPan[bank][strip] = static_cast<float>(std::clamp(c.n_Pos, -100, 100));
-        break;
-      case FaderOffset:
-        SongChannelMasterVolume[bank][strip] = static_cast<float>(std::clamp(c.n_Pos, 0, 99));
-        break;
-      case SoloOffset:
-        ToggleSolo(c, bank, strip);
-        break;
+      case PanOffset: SongChannelMasterPan[bank][strip] = static_cast<float>(std::clamp(c.n_Pos, -100, 100)); break;
+      case FaderOffset: SongChannelMasterVolume[bank][strip] = static_cast<float>(std::clamp(c.n_Pos, 0, 99)); break;
+      case SoloOffset: ToggleSolo(c, bank, strip); break;
       case MuteOffset:
         SongChannelMasterMute[bank][strip] = SongChannelMasterMute[bank][strip] == 0 ? 1 : 0;
         c.Selected = SongChannelMasterMute[bank][strip];
         RecomputeGains();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   UIRedraw();

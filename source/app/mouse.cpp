@@ -32,9 +32,7 @@ bool EntryUp() { return UIInputActive != 0; }
 // Left edge of the last column of the bottom band, which holds the octave buttons.
 int OctaveColumnLeft() { return UIWidth - 24 - UIWidth10; }
 
-bool InSlider(int x, int y) {
-  return y >= UIVoiceY && x >= SliderLeft && x < UIVoiceX - 40 - UIVoiceHeight;
-}
+bool InSlider(int x, int y) { return y >= UIVoiceY && x >= SliderLeft && x < UIVoiceX - 40 - UIVoiceHeight; }
 
 void MenuRowPress(int x, int y) {
   const bool entryWasUp = EntryUp();

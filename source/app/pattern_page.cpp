@@ -78,28 +78,36 @@ int PEventsSongPattern(int control) {
   const bool cellHoldsNote = cellInTable && SongNote[p][t][s] != SongEmpty;
 
   switch (c.Ref) {
-    case PatternFaderRef:
-      ChoosePattern(grid, c.n_Pos);
-      break;
+    case PatternFaderRef: ChoosePattern(grid, c.n_Pos); break;
     case 3:
       if (TControl* fader = Find(PatternFaderRef)) ChoosePattern(grid, fader->n_Pos - 1);
       break;
     case 4:
       if (TControl* fader = Find(PatternFaderRef)) ChoosePattern(grid, fader->n_Pos + 1);
       break;
-    case 11: case 12: case 13: case 14: case 15: case 16: case 17:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
       if (!ValidPattern(SongPattern)) break;
       SongNotes[SongPattern] = static_cast<uint8_t>(c.Ref - 9);
       ShowTime(grid);
       break;
-    case 18: case 19: case 20: case 21: case 22: case 23: case 24:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
       if (!ValidPattern(SongPattern)) break;
       SongBeats[SongPattern] = static_cast<uint8_t>(c.Ref - 16);
       ShowTime(grid);
       break;
-    case 128:
-      grid.thumbX = 0;
-      break;
+    case 128: grid.thumbX = 0; break;
     case 121:
       SongTransportSelect(PatternPage, c.Ref);
       SongTransportStart(PatternPage, 1);
@@ -130,23 +138,27 @@ int PEventsSongPattern(int control) {
       SamplePan = std::clamp(c.n_Pos, -100, 100);
       if (cellHoldsNote) SongPan[p][t][s] = SamplePan;
       break;
-    case 130: case 131: case 132: case 133: case 134: case 135: case 136: case 137:
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
       for (int r = FirstIncrementRef; r < FirstIncrementRef + 8; r++) {
         if (TControl* b = Find(r)) b->Selected = r == c.Ref ? 1 : 0;
       }
       SongStep = c.Ref - FirstIncrementRef + 1;
       break;
-    case 151:
-      SongSetTempo(c.n_Pos);
-      break;
+    case 151: SongSetTempo(c.n_Pos); break;
     case NameRef:
       if (UIInputActive == 4 && ValidPattern(SongPattern)) {
         SongPatternName[SongPattern] = UIInputText;
         UIInputActive = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   UIRedraw();
   return 0;

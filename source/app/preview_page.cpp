@@ -29,7 +29,8 @@ float TunedRate(const TControl& c, int x) {
 
 int NoteDisplay(int grid) {
   int d = grid + PatternNoteDisplayOffset;
-  if (d < UIControlCount && UIPageData[d].PageRef == PatternPage && UIPageData[d].Ref == PatternNoteDisplayRef) return d;
+  if (d < UIControlCount && UIPageData[d].PageRef == PatternPage && UIPageData[d].Ref == PatternNoteDisplayRef)
+    return d;
   return ControlFind(PatternPage, PatternNoteDisplayRef);
 }
 
@@ -61,9 +62,7 @@ int PEventsPlay(int control, int x, int /*y*/) {
   if (!HasVoice() || control < 0 || control >= UIControlCount) return 0;
   const TControl& c = UIPageData[control];
   switch (c.Ref) {
-    case RefPlayVoice:
-      SamplePlayNote(PreviewPage, 0, 255, 0);
-      break;
+    case RefPlayVoice: SamplePlayNote(PreviewPage, 0, 255, 0); break;
     case RefPlayVoiceTuned: {
       // Rate 0 is silence and a rate below it means nothing: no channel is started for either.
       float rate = TunedRate(c, x);
@@ -78,8 +77,7 @@ int PEventsPlay(int control, int x, int /*y*/) {
       if (rate > 0.0f && PEventsLoadSegment() == 1) PEventsPlaySound(SampleSegment, rate);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 struct ScreenSize {
   int width, height;
 };
-constexpr ScreenSize ScreenSizes[8] = {{0, 0},     {800, 600},  {1024, 720}, {1152, 720},
+constexpr ScreenSize ScreenSizes[8] = {{0, 0},      {800, 600},   {1024, 720}, {1152, 720},
                                        {1280, 800}, {1280, 1024}, {1440, 900}, {1680, 1050}};
 
 bool ValidRes(int res) { return res >= 1 && res <= 7; }

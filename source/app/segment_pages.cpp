@@ -40,9 +40,7 @@ bool SegmentWholeInVoice(int seg) {
 
 // A run the user has chosen: both ends set, in order, and its end inside the voice. Anything else is
 // no request at all; clipping an unset -1 to 0 would act on segments nobody picked.
-bool RunChosen(int first, int last) {
-  return first >= 0 && last >= 0 && first <= last && SegmentStartsInVoice(last);
-}
+bool RunChosen(int first, int last) { return first >= 0 && last >= 0 && first <= last && SegmentStartsInVoice(last); }
 
 // Whole segments first..last: from the first sample of `first` to the last sample of `last`.
 int ReverseRun(int first, int last) {
@@ -78,8 +76,7 @@ int RunPage(int control, RunTool tool) {
       if (tool == RunTool::Reverse) ReverseRun(range->n_Min, range->n_Max);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   UIRedraw();
   return 0;
@@ -166,7 +163,12 @@ int PEventsSegmentTools(int control) {
       break;
     case 11: SetToolsRunEnd(c.PageRef, true, s); break;
     case 12: SetToolsRunEnd(c.PageRef, false, s); break;
-    case 13: case 14: case 15: case 16: case 17: case 18: ToolsRun(c.Ref, c.PageRef); break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18: ToolsRun(c.Ref, c.PageRef); break;
     default: break;
   }
   UIRedraw();
@@ -177,7 +179,10 @@ int PEventsSegmentVolume(int control) {
   if (!PageControlValid(control)) return 0;
   const TControl& c = UIPageData[control];
   switch (c.Ref) {
-    case 10: case 11: case 20: case 21: {
+    case 10:
+    case 11:
+    case 20:
+    case 21: {
       // The four faders by their places from the start fader: start +0, end +2, reduce +4, boost +7.
       int first = ControlFind(c.PageRef, 10);
       const TControl* start = PageNeighbour(first, 0, GuiVFader);
@@ -188,7 +193,8 @@ int PEventsSegmentVolume(int control) {
       if (c.Ref == 20 || c.Ref == 21) ShowOnMeter(control);
       break;
     }
-    case 30: case 31: Workspace(c.Ref); break;
+    case 30:
+    case 31: Workspace(c.Ref); break;
     default: break;
   }
   UIRedraw();
@@ -216,7 +222,10 @@ int PEventsSegmentRepair(int control) {
       ShowOnMeter(control);
       SampleVolumeRepairSmooth(static_cast<float>(c.n_Pos), SampleSmoothPower);
       break;
-    case 24: case 25: case 26: case 27: {
+    case 24:
+    case 25:
+    case 26:
+    case 27: {
       int first = ControlFind(c.PageRef, 24);
       for (int k = 0; k < 4; k++)
         if (TControl* b = PageNeighbour(first, k, GuiButton)) b->Selected = first + k == control ? 1 : 0;
@@ -226,7 +235,8 @@ int PEventsSegmentRepair(int control) {
         SampleVolumeRepairSmooth(static_cast<float>(smooth->n_Pos), SampleSmoothPower);
       break;
     }
-    case 30: case 31: Workspace(c.Ref); break;
+    case 30:
+    case 31: Workspace(c.Ref); break;
     default: break;
   }
   UIRedraw();

@@ -105,10 +105,19 @@ int PEventsSequence(int control) {
         mute = mute == 0 ? 1 : 0;
       }
       break;
-    case PatternFaderRef: if (inside) PlacePattern(c.n_Pos); break;
-    case 23: if (inside) PlacePattern(FaderValue(PatternFaderRef) - 1); break;
-    case 24: if (inside) PlacePattern(FaderValue(PatternFaderRef) + 1); break;
-    case 130: case 131: case 132: case 133:
+    case PatternFaderRef:
+      if (inside) PlacePattern(c.n_Pos);
+      break;
+    case 23:
+      if (inside) PlacePattern(FaderValue(PatternFaderRef) - 1);
+      break;
+    case 24:
+      if (inside) PlacePattern(FaderValue(PatternFaderRef) + 1);
+      break;
+    case 130:
+    case 131:
+    case 132:
+    case 133:
       if (inside) SongSequencePosition[seq][e][c.Ref - 130] = SongEmpty;
       break;
     case 134:
@@ -146,17 +155,14 @@ int PEventsSequence(int control) {
         SongClearStep(seq, e);
       }
       break;
-    case 151:
-      SongSetTempo(c.n_Pos);
-      break;
+    case 151: SongSetTempo(c.n_Pos); break;
     case NameRef:
       if (UIInputActive == 4 && valid) {
         SongSequenceName[seq] = UIInputText;
         UIInputActive = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   UIRedraw();
   return 0;

@@ -87,11 +87,8 @@ int PEventsSong(int control) {
         SongSongSteps[at] = SongEmpty;
       }
       break;
-    case 151:
-      SongSetTempo(c.n_Pos);
-      break;
-    default:
-      break;
+    case 151: SongSetTempo(c.n_Pos); break;
+    default: break;
   }
   UIRedraw();
   return 0;

@@ -8,8 +8,8 @@
 #include "screen/control_input.h"
 #include "screen/controls.h"
 #include "screen/data.h"
-#include "screen/page_ids.h"
 #include "screen/layout.h"
+#include "screen/page_ids.h"
 #include "screen/ui_draw.h"
 
 namespace {
@@ -28,8 +28,8 @@ void Insert(char ch) {
 void Accept() {
   UIInputActive = 0;
   std::string text = UIInputText;
-  if (!text.empty()) text.pop_back();            // the cursor
-  if (!text.empty()) text.erase(text.begin());   // the prompt
+  if (!text.empty()) text.pop_back();           // the cursor
+  if (!text.empty()) text.erase(text.begin());  // the prompt
   UIInputText = text.empty() ? std::string("< None >") : text;
   int field = UIInputCallControl;
   if (field >= 0 && field < UIControlCount) UIPageData[field].Text = UIInputText;

@@ -30,9 +30,7 @@ constexpr int RefSearchStartUp = 402;
 constexpr int RefSearchEndDown = 403;
 constexpr int RefSearchEndUp = 404;
 
-bool OnPage(int index, int page) {
-  return index >= 0 && index < UIControlCount && UIPageData[index].PageRef == page;
-}
+bool OnPage(int index, int page) { return index >= 0 && index < UIControlCount && UIPageData[index].PageRef == page; }
 
 // A found control and, where given, the one after it in the table (the view under a handle strip).
 template <typename F>
@@ -61,9 +59,7 @@ void ForSelection(int page, F f) {
 
 int VoiceLength() { return VoiceSampleCount(SampleCurrentVoice); }
 
-bool HasVoice() {
-  return VoiceLength() > 0 && SampleOk[SampleCurrentVoice] != 0;
-}
+bool HasVoice() { return VoiceLength() > 0 && SampleOk[SampleCurrentVoice] != 0; }
 
 // "Start" and "End" show SampleEndpoint, which both pages share, so both pages' marks follow it.
 void ShowEndpoint() {
@@ -177,13 +173,9 @@ int PEventsVoiceAllTools(int control) {
 
   switch (ref) {
     case 1:
-    case 2:
-      PEventsSetStartEnd(page, c.n_Min, c.n_Max);
-      break;
+    case 2: PEventsSetStartEnd(page, c.n_Min, c.n_Max); break;
     case 12:
-    case 13:
-      PEventsSetSubStartEnd(page, c.thumbX, c.thumbY);
-      break;
+    case 13: PEventsSetSubStartEnd(page, c.thumbX, c.thumbY); break;
     case RefWholeVoice:
       PEventsVoiceResetStartEnd(page, 1, 1);
       if (HasVoice()) PEventsSetStartEnd(page, 0, length - 1);
@@ -224,9 +216,7 @@ int PEventsVoiceAllTools(int control) {
     case RefSearchStartDown:
     case RefSearchStartUp:
     case RefSearchEndDown:
-    case RefSearchEndUp:
-      ZeroSearch(page, ref);
-      break;
+    case RefSearchEndUp: ZeroSearch(page, ref); break;
     default:
       if (ref >= RefSelectLeft && ref <= RefSelectRightSeg) {
         static const int deltas[] = {-1, 1, -128, 128};

@@ -140,9 +140,7 @@ int PEventsVoiceTools(int control) {
       case RefNormalizeVoice:
         if (voice) SampleRangeNormalize(v, 0, length - 1);
         break;
-      case RefDeleteRange:
-        DeleteRange(first, last);
-        break;
+      case RefDeleteRange: DeleteRange(first, last); break;
       case RefReverseVoice:
         if (voice) SampleVoiceReverse(v, 0, length - 1);
         break;
@@ -156,12 +154,8 @@ int PEventsVoiceTools(int control) {
         if (range) SampleVoiceFadeOut(v, first, last);
         break;
       case RefCopy:
-      case RefReverseCopy:
-        CopyToEnd(first, last, ref == RefReverseCopy ? 1 : 0);
-        break;
-      case RefFromVoice:
-        PEventsFunctionFromVoice(v, SongFunctionVoice);
-        break;
+      case RefReverseCopy: CopyToEnd(first, last, ref == RefReverseCopy ? 1 : 0); break;
+      case RefFromVoice: PEventsFunctionFromVoice(v, SongFunctionVoice); break;
       case RefRangeVolume:
         if (range) SongVoiceVolumeFunction(v, SongFunctionVoice, first, last);
         break;
@@ -174,8 +168,7 @@ int PEventsVoiceTools(int control) {
       case RefVoiceNormalize:
         if (voice) SongVoiceNormalizeFunction(v, SongFunctionVoice, 0, length - 1);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   UIRedraw();

@@ -9,57 +9,58 @@
 #include "platform.h"
 
 // ---- sizes ------------------------------------------------------------------------------------
-constexpr int SampleVoices = 8;         // voice slots 0..7
-constexpr int SampleSegments = 128;     // addressable segments 0..127
-constexpr int SampleSegmentSize = 128;  // frames per segment
-constexpr int SampleHarmonicCount = 48; // harmonics 1..48 (index 0 unused)
-constexpr int SampleNoteCount = 108;    // notes 0..107, C0..B8
+constexpr int SampleVoices = 8;          // voice slots 0..7
+constexpr int SampleSegments = 128;      // addressable segments 0..127
+constexpr int SampleSegmentSize = 128;   // frames per segment
+constexpr int SampleHarmonicCount = 48;  // harmonics 1..48 (index 0 unused)
+constexpr int SampleNoteCount = 108;     // notes 0..107, C0..B8
 
 // ---- voice slots (index = voice slot) -----------------------------------------------------------
-extern TAudioSample Sample[SampleVoices];          // the slot's buffer; Null while never filled
-extern int16_t* AudioPtr[SampleVoices];            // always Sample[v]->samples (nullptr when Sample[v] is Null)
-extern int SampleOk[SampleVoices];                 // 1 = slot holds a voice
-extern std::string SampleName[SampleVoices];       // display name, "" for an empty slot
-extern std::string SampleFilename[SampleVoices];   // file name or path the voice was registered under
-extern int SampleHarmonics[SampleVoices][SampleSegments][SampleHarmonicCount + 1]; // level 0..255 per [voice, segment, harmonic 1..48]
+extern TAudioSample Sample[SampleVoices];         // the slot's buffer; Null while never filled
+extern int16_t* AudioPtr[SampleVoices];           // always Sample[v]->samples (nullptr when Sample[v] is Null)
+extern int SampleOk[SampleVoices];                // 1 = slot holds a voice
+extern std::string SampleName[SampleVoices];      // display name, "" for an empty slot
+extern std::string SampleFilename[SampleVoices];  // file name or path the voice was registered under
+extern int SampleHarmonics[SampleVoices][SampleSegments]
+                          [SampleHarmonicCount + 1];  // level 0..255 per [voice, segment, harmonic 1..48]
 
 // ---- selection and settings ----------------------------------------------------------------------
-extern int SampleCurrentVoice;          // 0..7
-extern int SampleCurrentHarmonic;       // 1..48, envelope page
-extern int SampleSource;                // 0 sine, 1 square, 2 triangle, 3 saw, 4 voice segment, 5 whole voice
-extern int SampleSourceVoice;           // 0..7
-extern int SampleClip;                  // 0 "Fit", 1 "Off", 2 "On"
-extern int SampleOctave;                // keyboard octave 0..7
-extern int SampleNote;                  // last keyboard note, -1 = none
-extern uint8_t SampleVolume;            // 0..255
-extern int SamplePan;                   // -100..100
-extern float SampleMasterVolume;        // 0.0..1.0
-extern uint8_t SampleEndpoint;          // 0 start, 1 end handle of the range nudge buttons
+extern int SampleCurrentVoice;     // 0..7
+extern int SampleCurrentHarmonic;  // 1..48, envelope page
+extern int SampleSource;           // 0 sine, 1 square, 2 triangle, 3 saw, 4 voice segment, 5 whole voice
+extern int SampleSourceVoice;      // 0..7
+extern int SampleClip;             // 0 "Fit", 1 "Off", 2 "On"
+extern int SampleOctave;           // keyboard octave 0..7
+extern int SampleNote;             // last keyboard note, -1 = none
+extern uint8_t SampleVolume;       // 0..255
+extern int SamplePan;              // -100..100
+extern float SampleMasterVolume;   // 0.0..1.0
+extern uint8_t SampleEndpoint;     // 0 start, 1 end handle of the range nudge buttons
 extern uint8_t SampleSmoothPower;
-extern uint8_t SampleSaveType;          // 0 voice, 10 function, 20 song
-extern uint8_t SampleSubSaveType;       // 0 ".Wav", 1 "Roland .Wav", 2 ".Aif"
-extern std::string SampleFile;          // path selected in the open page's browser
+extern uint8_t SampleSaveType;     // 0 voice, 10 function, 20 song
+extern uint8_t SampleSubSaveType;  // 0 ".Wav", 1 "Roland .Wav", 2 ".Aif"
+extern std::string SampleFile;     // path selected in the open page's browser
 extern std::string SampleSaveFile;
 // Voice name from the "RLND" chunk of the file being loaded. SampleSet names the voice with it and
 // clears it, so it names that one voice only: a loader that registers a voice twice must set it again.
 extern std::string SampleOverrideFilename;
-extern std::string SampleLastLoadedFile;    // path of the last file a voice reader opened
-extern TAudioSample SampleTempLoad;         // preview buffer of the open page
+extern std::string SampleLastLoadedFile;  // path of the last file a voice reader opened
+extern TAudioSample SampleTempLoad;       // preview buffer of the open page
 
 // ---- work buffers (created once, never freed or resized) --------------------------------------------
-extern int16_t SegmentClipboardPtr[129];    // one-segment clipboard, 0..127 used
-extern int16_t SegmentVolumeClipPtr[515];   // envelope workspace: result, source copy, backup
-extern TAudioSample SampleSegment;          // 1024 frames, 44100 Hz, mono 16-bit: segment loop
-extern int16_t* SegmentPtr;                 // SampleSegment->samples
-extern TAudioSample SampleLoop;             // loop-audition buffer, Null until made
-extern int16_t* SampleLoopPtr;              // SampleLoop->samples, nullptr until made
+extern int16_t SegmentClipboardPtr[129];   // one-segment clipboard, 0..127 used
+extern int16_t SegmentVolumeClipPtr[515];  // envelope workspace: result, source copy, backup
+extern TAudioSample SampleSegment;         // 1024 frames, 44100 Hz, mono 16-bit: segment loop
+extern int16_t* SegmentPtr;                // SampleSegment->samples
+extern TAudioSample SampleLoop;            // loop-audition buffer, Null until made
+extern int16_t* SampleLoopPtr;             // SampleLoop->samples, nullptr until made
 extern TSound SoundLoop;
 extern TChannel ChannelLoop;
 
 // ---- note tables ------------------------------------------------------------------------------------
 extern const float SampleNoteFrequency[SampleNoteCount];  // equal-tempered, A4 = 440 Hz, four significant figures
-extern float SamplePureNotes[SampleNoteCount + 1];            // rate per absolute note (frequency / 220); [108] = 0
-extern float SampleNotes[9][17];              // rate per [octave, key]; keys 12..16 one octave up
+extern float SamplePureNotes[SampleNoteCount + 1];        // rate per absolute note (frequency / 220); [108] = 0
+extern float SampleNotes[9][17];                          // rate per [octave, key]; keys 12..16 one octave up
 
 // ---- key maps: which voice slot and note sound a note of a pattern track -----------------------------
 extern uint8_t SampleChannelVoice[9][SampleNoteCount];

@@ -158,8 +158,7 @@ int SongSetup() {
     SongFunctionCopy[i] = 0.0f;
     SongFunction[SongFunctionLog][i] = t / 127.0f;
     t = t - t / 16.0f;
-    SongFunction[SongFunctionHump][i] =
-        static_cast<float>(i < 64 ? i / 63.0 : 1.0 - (i - 64) / 63.0);
+    SongFunction[SongFunctionHump][i] = static_cast<float>(i < 64 ? i / 63.0 : 1.0 - (i - 64) / 63.0);
     SongFunction[SongFunctionHill][i] = static_cast<float>(1.0 - (Sin((i + 32) * hillStep) + 1.0) * 0.5);
     SongFunction[SongFunctionCos][i] = static_cast<float>(Sin(i * halfStep));
     SongFunction[SongFunctionSin][i] = static_cast<float>(1.0 - (Sin((i + 63) * halfStep) + 1.0) * 0.5);

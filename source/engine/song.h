@@ -35,15 +35,15 @@ enum : int {
 };
 
 // ---- patterns [pattern 0..15][track 0..7][step 0..63] -----------------------------------------------
-extern uint8_t SongVoice[SongPatterns][SongTracks];                      // track voice number 0..7
-extern uint8_t SongNote[SongPatterns][SongTracks][SongPatternSteps];   // note 0..107, 255 empty
-extern uint8_t SongVolume[SongPatterns][SongTracks][SongPatternSteps]; // 0..255
-extern int SongPan[SongPatterns][SongTracks][SongPatternSteps];        // -100..100
-extern uint8_t SongNotes[SongPatterns];  // pattern length = SongNotes * SongBeats steps
+extern uint8_t SongVoice[SongPatterns][SongTracks];                     // track voice number 0..7
+extern uint8_t SongNote[SongPatterns][SongTracks][SongPatternSteps];    // note 0..107, 255 empty
+extern uint8_t SongVolume[SongPatterns][SongTracks][SongPatternSteps];  // 0..255
+extern int SongPan[SongPatterns][SongTracks][SongPatternSteps];         // -100..100
+extern uint8_t SongNotes[SongPatterns];                                 // pattern length = SongNotes * SongBeats steps
 extern uint8_t SongBeats[SongPatterns];
 extern std::string SongPatternName[SongPatterns];  // "< None >" = unnamed
-extern int SongPattern;  // current pattern of the pattern page
-extern int SongStep;     // cursor advance after a recorded note
+extern int SongPattern;                            // current pattern of the pattern page
+extern int SongStep;                               // cursor advance after a recorded note
 
 // ---- sequences [sequence 0..31][position 0..31][lane 0..3][track 0..7] ------------------------------
 extern uint8_t SongSequenceLength[SongSequences];  // index of the last position played
@@ -58,23 +58,23 @@ extern int SongSequencePlayhead;
 
 // ---- song ---------------------------------------------------------------------------------------------
 extern uint8_t SongSongSteps[SongSongStepCount];  // sequence number per song step, 255 empty
-extern int SongSongLength;  // index of the last song step
+extern int SongSongLength;                        // index of the last song step
 extern int SongSongPlayhead;
 extern int SongSongSequence;
 extern int SongSongSequenceStep;
 extern int SongSongSequencePlayhead;
 
 // ---- mixer [bank 0..3][strip 0..7]: channel 8 * bank + strip + 1 ------------------------------------
-extern float SongChannelMasterVolume[SongBanks][SongStrips];    // fader 0..99
-extern float SongChannelMasterPan[SongBanks][SongStrips];       // added to the cell pan
+extern float SongChannelMasterVolume[SongBanks][SongStrips];  // fader 0..99
+extern float SongChannelMasterPan[SongBanks][SongStrips];     // added to the cell pan
 extern uint8_t SongChannelMasterMute[SongBanks][SongStrips];
 extern uint8_t SongChannelMasterSolo[SongBanks][SongStrips];
 extern float SongChannelMasterSoloMute[SongBanks][SongStrips];  // audibility 1.0 or 0.0
-extern uint8_t SongChannelSolo;        // soloed strip, 255 none
-extern uint8_t SongChannelMasterBank;  // bank shown on the mixer page
-extern float SongChannelVolume[SongBanks][SongStrips];  // level meters
-extern float SongChannelPan[SongBanks][SongStrips];     // pan of the last note metered
-extern float SongMasterVolume;                            // master level meter
+extern uint8_t SongChannelSolo;                                 // soloed strip, 255 none
+extern uint8_t SongChannelMasterBank;                           // bank shown on the mixer page
+extern float SongChannelVolume[SongBanks][SongStrips];          // level meters
+extern float SongChannelPan[SongBanks][SongStrips];             // pan of the last note metered
+extern float SongMasterVolume;                                  // master level meter
 
 // ---- playback -----------------------------------------------------------------------------------------
 extern uint8_t SongPlaying;  // 0 stopped, 1 pattern, 2 sequence, 3 position looped, 4 song, 5 song step looped

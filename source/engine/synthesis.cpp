@@ -106,8 +106,7 @@ int SampleCompute(int voice, int seg, int source, int sourceVoice) {
         out[i] = static_cast<int>(x > 32767 ? 32767 : (x < -32767 ? -32767 : x));
       }
       break;
-    default:
-      return 0;
+    default: return 0;
   }
 
   for (int i = 0; i < 128; i++) target[seg * 128 + i] = static_cast<int16_t>(static_cast<uint16_t>(out[i] & 0xffff));

@@ -56,10 +56,10 @@ int SampleLoadWav(const std::string& file, int temp, int preview);
 int SampleLoadAif(const std::string& file, int temp, int preview);
 
 // Big-endian numbers of AIFF files.
-long long SampleReadLong(const TStream& stream);   // 4 bytes, unsigned 32-bit value
-int SampleReadShort(const TStream& stream);        // 2 bytes, unsigned 16-bit value
+long long SampleReadLong(const TStream& stream);       // 4 bytes, unsigned 32-bit value
+int SampleReadShort(const TStream& stream);            // 2 bytes, unsigned 16-bit value
 std::string SampleReadPString(const TStream& stream);  // skips a 4-byte field, returns ""
-int SampleReadRlndInt(const TStream& stream);      // 4 bytes little-endian, low three bytes
+int SampleReadRlndInt(const TStream& stream);          // 4 bytes little-endian, low three bytes
 
 // ---- raw loaders --------------------------------------------------------------------------------------
 // Every byte of the file as one signed 8-bit sample. temp = 0: a new mono voice in the current slot,

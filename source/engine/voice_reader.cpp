@@ -63,8 +63,8 @@ TAudioSample BufferOf(const TVoiceData& data) {
   if (data.frames <= 0 || data.frames > MaxFrames || (data.channels != 1 && data.channels != 2)) return nullptr;
   const size_t words = static_cast<size_t>(data.frames) * data.channels;
   if (data.samples.size() < words) return nullptr;
-  TAudioSample buffer = CreateAudioSample(static_cast<int>(data.frames), 44100,
-                                          data.channels == 1 ? SF_MONO16LE : SF_STEREO16LE);
+  TAudioSample buffer =
+      CreateAudioSample(static_cast<int>(data.frames), 44100, data.channels == 1 ? SF_MONO16LE : SF_STEREO16LE);
   if (buffer) std::memcpy(buffer->samples, data.samples.data(), words * 2);
   return buffer;
 }

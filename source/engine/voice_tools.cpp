@@ -147,8 +147,8 @@ int SampleVoiceDelete(int voice, int from, int to) {
   if (!buffer) return 0;
   const int ch = v.channels;
   CopyFrames(buffer->samples, v.data, from, ch);
-  CopyFrames(buffer->samples + static_cast<size_t>(from) * ch, v.data + static_cast<size_t>(to) * ch,
-             v.frames - to, ch);
+  CopyFrames(buffer->samples + static_cast<size_t>(from) * ch, v.data + static_cast<size_t>(to) * ch, v.frames - to,
+             ch);
   Replace(voice, buffer);
   return 0;
 }

@@ -9,11 +9,11 @@
 
 // ---- text-entry state -------------------------------------------------------------------------------
 // Written here when a text field is pressed, run by the application's text entry afterwards.
-extern int UIInputActive;            // 0 off; 1 opened; 2 overlay drawn; 3 typing; 4 text handed back
-extern std::string UIInputText;      // ">" + text + "_"; ">_" at start
-extern int UIInputRedrawPage;        // main page shown when the entry opened
-extern int UIInputCallPage;          // control page of the field that opened it
-extern int UIInputCallControl;       // index in UIPageData of that field
+extern int UIInputActive;        // 0 off; 1 opened; 2 overlay drawn; 3 typing; 4 text handed back
+extern std::string UIInputText;  // ">" + text + "_"; ">_" at start
+extern int UIInputRedrawPage;    // main page shown when the entry opened
+extern int UIInputCallPage;      // control page of the field that opened it
+extern int UIInputCallControl;   // index in UIPageData of that field
 // The text entry closed, with an empty edit line. Returns 0.
 int TextEntryReset();
 

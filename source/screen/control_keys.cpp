@@ -160,8 +160,7 @@ int StepFileList(int index, int* /*focusSlot*/, int key) {
       }
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

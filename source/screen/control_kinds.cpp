@@ -44,8 +44,8 @@ int PaintBarFader(TControl& c) {
                            UIControlFocused(c), UIColLo, UIColMed, UICol);
 }
 int PaintTrueFader(TControl& c) {
-  return UIDrawGuiTrueFader(c.X, c.Y, c.Width, c.Height, c.n_Min, c.n_Max, c.n_Range, c.n_Pos,
-                            UIControlFocused(c), c.Text, UIColLo, UICol);
+  return UIDrawGuiTrueFader(c.X, c.Y, c.Width, c.Height, c.n_Min, c.n_Max, c.n_Range, c.n_Pos, UIControlFocused(c),
+                            c.Text, UIColLo, UICol);
 }
 int PaintFlatButton(TControl& c) {
   return UIDrawGuiFlatButton(c.X, c.Y, c.Width, c.Height, c.Text, c.Selected, c.RCol, c.GCol, c.BCol);

@@ -9,9 +9,9 @@
 
 #include "screen/controls.h"
 
-using TControlReader = int (*)(int kind);                   // reads one record; see ReadGui* in controls.h
-using TControlPainter = int (*)(TControl& c);               // paints the control; returns 0
-using TControlPress = int (*)(TControl& c, int lx, int ly);  // a press or drag at (lx, ly) inside the control
+using TControlReader = int (*)(int kind);                             // reads one record; see ReadGui* in controls.h
+using TControlPainter = int (*)(TControl& c);                         // paints the control; returns 0
+using TControlPress = int (*)(TControl& c, int lx, int ly);           // a press or drag at (lx, ly) inside the control
 using TControlKeyStep = int (*)(int index, int* focusSlot, int key);  // a key on the focused control
 
 struct TControlKind {

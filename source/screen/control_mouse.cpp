@@ -149,7 +149,8 @@ int PressWaveSelect(TControl& c, int lx, int /*ly*/) {
 int PressWaveTrim(TControl& c, int lx, int /*ly*/) {
   if (c.Width - 3 <= 0) return 1;
   int span = std::max(0, c.n_Max - c.n_Min);
-  int d = std::clamp(UITrunc(static_cast<float>(span) / static_cast<float>(c.Width - 3) * static_cast<float>(lx)), 0, span);
+  int d =
+      std::clamp(UITrunc(static_cast<float>(span) / static_cast<float>(c.Width - 3) * static_cast<float>(lx)), 0, span);
   if (SampleEndpoint == 0) {
     c.thumbX = d;
   } else {

@@ -82,24 +82,24 @@ class TControl {
   uint8_t XStep = 0;    // grid columns across the window
   uint8_t XPos = 0;
   uint8_t XSize = 0;
-  uint8_t YStep = 0;    // grid rows over the window height
+  uint8_t YStep = 0;  // grid rows over the window height
   uint8_t YPos = 0;
   uint8_t YSize = 0;
-  int X = 0;            // pixel rectangle
+  int X = 0;  // pixel rectangle
   int Y = 0;
   int Width = 0;
   int Height = 0;
-  int thumbX = 0;       // thumb width, or a kind-specific value (mixer bank, companion index, ...)
-  int thumbY = 0;       // thumb height, or a kind-specific value
-  int RCol = 0;         // colour; for the value faders 1 = slot lit up to the thumb
+  int thumbX = 0;  // thumb width, or a kind-specific value (mixer bank, companion index, ...)
+  int thumbY = 0;  // thumb height, or a kind-specific value
+  int RCol = 0;    // colour; for the value faders 1 = slot lit up to the thumb
   int GCol = 0;
   int BCol = 0;
   std::string Text;
   std::string DetailText;
   std::string HelpText;
   int Selected = 0;
-  int Enabled = 0;      // 0 = drawn dimmed and ignored by the hit test
-  int Rescan = 0;       // 1 = also acts on drags
+  int Enabled = 0;  // 0 = drawn dimmed and ignored by the hit test
+  int Rescan = 0;   // 1 = also acts on drags
   int n_Min = 0;
   int n_Max = 0;
   int n_Pos = 0;

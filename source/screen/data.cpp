@@ -66,10 +66,20 @@ const std::vector<GuiItem>& PageTableItems() {
         {"File", {{"Create", 11}, {"Open", 5}, {"Save", 35}}},
         {"Faders", {{"Harmonic", 12}, {"Envelope", 32}, {"Function", 31}}},
         {"Display",
-         {{"Wave 2d", 4}, {"Wave 3d 1", 25}, {"Wave 3d 2", 30}, {"Segment 2d", 7}, {"Segment 3d", 8},
-          {"Sg 0-64", 9}, {"Sg 64-127", 10}}},
+         {{"Wave 2d", 4},
+          {"Wave 3d 1", 25},
+          {"Wave 3d 2", 30},
+          {"Segment 2d", 7},
+          {"Segment 3d", 8},
+          {"Sg 0-64", 9},
+          {"Sg 64-127", 10}}},
         {"Segment",
-         {{"Tools", 20}, {"Merge", 13}, {"Duplicate", 23}, {"Reverse", 24}, {"Repair", 26}, {"Volume", 22},
+         {{"Tools", 20},
+          {"Merge", 13},
+          {"Duplicate", 23},
+          {"Reverse", 24},
+          {"Repair", 26},
+          {"Volume", 22},
           {"Draw", 29}}},
         {"Voice", {{"Tools", 28}, {"Loop", 34}, {"Repair", 33}, {"Alloc", 19}}},
         {"", {}},
@@ -116,8 +126,8 @@ int DataModuleInit() {
   for (int& p : UIPageReverse) p = 0;
   UIFileName.assign(100, std::string());
   UIFileSize.assign(100, 0);
-  const char* formats[7] = {"",           "Mono 8bit",       "Mono-le 16bit",  "Mono-be 16bit",
-                            "Stereo 8bit", "Stereo-le 16bit", "Stereo-be 16bit"};
+  const char* formats[7] = {
+      "", "Mono 8bit", "Mono-le 16bit", "Mono-be 16bit", "Stereo 8bit", "Stereo-le 16bit", "Stereo-be 16bit"};
   for (int i = 0; i < 7; i++) SampleFormat[i] = formats[i];
   return 0;
 }

@@ -57,10 +57,10 @@ int UIDrawGuiTrueFader(int x, int y, int w, int h, int nMin, int nMax, int nRang
 int UIDrawGuiBarFader(int x, int y, int w, int h, int thumbH, int nMin, int nMax, int nPos, const std::string& text,
                       int focused, const TColor& colLo, const TColor& colMed, const TColor& col);
 // Green, orange and red level meter (kinds 14, 22, 125).
-int UIDrawGuiVolumeMeter(int x, int y, int w, int h, int thumbH, int nMin, int nMax, int value,
-                         const std::string& text, int focused, const TColor& col, const TColor& colLo);
+int UIDrawGuiVolumeMeter(int x, int y, int w, int h, int thumbH, int nMin, int nMax, int value, const std::string& text,
+                         int focused, const TColor& col, const TColor& colLo);
 // Push button (kinds 101, 115, 116, title-bar buttons); `large` draws the label at twice the size.
-int UIDrawGuiButton(int x, int y, int w, int h, const std::string& text, int selected, int large,
-                    const TColor& colLo, const TColor& col, const TColor& colHi);
+int UIDrawGuiButton(int x, int y, int w, int h, const std::string& text, int selected, int large, const TColor& colLo,
+                    const TColor& col, const TColor& colHi);
 // Flat button in its own colour (kind 133, solo and mute of the mixer).
 int UIDrawGuiFlatButton(int x, int y, int w, int h, const std::string& text, int selected, int r, int g, int b);

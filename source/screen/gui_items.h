@@ -12,9 +12,9 @@
 #include <vector>
 
 struct GuiItem {
-    bool isString = false;
-    int32_t number = 0;
-    std::string text;
+  bool isString = false;
+  int32_t number = 0;
+  std::string text;
 };
 
 // Record markers of the table.
@@ -35,16 +35,16 @@ const std::vector<GuiItem>& GuiTableItems();
 // text, a string read as a number its leading decimal number (0 if none). Reading past the end
 // gives 0 or "" and leaves the cursor at the end.
 struct GuiItemCursor {
-    const std::vector<GuiItem>* items = &GuiTableItems();
-    std::size_t pos = 0;
+  const std::vector<GuiItem>* items = &GuiTableItems();
+  std::size_t pos = 0;
 
-    GuiItemCursor() = default;
-    explicit GuiItemCursor(const std::vector<GuiItem>& list) : items(&list) {}
+  GuiItemCursor() = default;
+  explicit GuiItemCursor(const std::vector<GuiItem>& list) : items(&list) {}
 
-    bool AtEnd() const { return pos >= items->size(); }
-    int ReadInt();
-    float ReadFloat();
-    std::string ReadString();
+  bool AtEnd() const { return pos >= items->size(); }
+  int ReadInt();
+  float ReadFloat();
+  std::string ReadString();
 };
 
 // The items that follow the nine core items of a control record of the given kind, one letter per
@@ -54,18 +54,18 @@ const char* GuiKindTail(int kind);
 
 // What a walk over a table finds, record by record, without building any control.
 struct GuiTableSummary {
-    bool ok = true;                 // every record had the item types its kind asks for
-    std::string error;              // first problem found, with the item index
-    int integers = 0;               // items in the list
-    int strings = 0;
-    int controls = 0;               // control records before the end marker
-    bool ended = false;             // the end marker was reached
-    std::map<int, int> kindCount;   // kind -> number of controls
-    std::map<int, int> pageFirst;   // control page -> index of its first control
-    std::map<int, int> pageLast;    // control page -> number of its controls minus 1
-    std::vector<int> pageOrder;     // control pages in the order of their markers
-    std::vector<std::size_t> controlStart;  // per control: index of its kind item
-    std::vector<int> controlPage;           // per control: the control page it belongs to
+  bool ok = true;     // every record had the item types its kind asks for
+  std::string error;  // first problem found, with the item index
+  int integers = 0;   // items in the list
+  int strings = 0;
+  int controls = 0;                       // control records before the end marker
+  bool ended = false;                     // the end marker was reached
+  std::map<int, int> kindCount;           // kind -> number of controls
+  std::map<int, int> pageFirst;           // control page -> index of its first control
+  std::map<int, int> pageLast;            // control page -> number of its controls minus 1
+  std::vector<int> pageOrder;             // control pages in the order of their markers
+  std::vector<std::size_t> controlStart;  // per control: index of its kind item
+  std::vector<int> controlPage;           // per control: the control page it belongs to
 };
 
 // Walks `items` the way the control set-up does (page markers, control records with their

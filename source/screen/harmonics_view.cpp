@@ -7,7 +7,6 @@
 #include "screen/data.h"
 #include "screen/page_ids.h"
 
-
 int UIChangeHarmonics() {
   int v = SampleCurrentVoice;
   int s = UICurrentSegment;

@@ -34,7 +34,7 @@ enum : int {
   PatternPage = 14,
   SequencePage = 15,
   SongPage = 16,
-  EmptyPage = 17,         // no page-table entry and no controls
+  EmptyPage = 17,             // no page-table entry and no controls
   OnScreenKeyboardPage = 18,  // the text entry's keyboard; no page-table entry
   AllocPage = 19,
   SegmentToolsPage = 20,

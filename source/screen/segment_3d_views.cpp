@@ -19,10 +19,10 @@ constexpr int Rows = SampleSegments;
 constexpr int MinHeight = 6;
 
 struct Geometry {
-  float scale;            // sample units per pixel of lift
+  float scale;             // sample units per pixel of lift
   float x[Rows + Points];  // x of point i of row r is x[r + i]
-  float rise[Points];     // how far point i lies above the row's right end
-  float base;             // offset of row 0 from the control's top
+  float rise[Points];      // how far point i lies above the row's right end
+  float base;              // offset of row 0 from the control's top
 
   explicit Geometry(const TControl& c) {
     scale = static_cast<float>(32767 / (c.Height / 6));

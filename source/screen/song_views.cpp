@@ -212,8 +212,7 @@ int UIDrawSong(TControl& c) {
     if (ValidSequence(seq)) {
       text = "Seq:" + std::to_string(seq) + ", " + SongSequenceName[seq];
       if (i == SongSongPlayhead && SongPlaying > 0) {
-        text += ",  playing " + std::to_string(SongSongSequenceStep) + " of " +
-                std::to_string(SongSequenceLength[seq]);
+        text += ",  playing " + std::to_string(SongSongSequenceStep) + " of " + std::to_string(SongSequenceLength[seq]);
       }
     }
     UICol.SetFG();

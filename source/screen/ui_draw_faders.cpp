@@ -53,8 +53,8 @@ int ThumbOffset(double v) {
 
 }  // namespace
 
-int UIDrawGuiVFader(int x, int y, int w, int h, int thumbH, int nMin, int nMax, int /*nRange*/, int nPos,
-                    int focused, int fill, const TColor& colLo, const TColor& col) {
+int UIDrawGuiVFader(int x, int y, int w, int h, int thumbH, int nMin, int nMax, int /*nRange*/, int nPos, int focused,
+                    int fill, const TColor& colLo, const TColor& col) {
   const int s = w / 8;
   const int off = ThumbOffset(static_cast<double>(h - thumbH) / (nMax - nMin) * (nMax - nPos));
   SetColor(0, 0, 0);
@@ -72,8 +72,8 @@ int UIDrawGuiVFader(int x, int y, int w, int h, int thumbH, int nMin, int nMax, 
   return 0;
 }
 
-int UIDrawGuiHFader(int x, int y, int w, int h, int thumbW, int nMin, int /*nMax*/, int nRange, int nPos,
-                    int focused, int fill, const TColor& colLo, const TColor& col) {
+int UIDrawGuiHFader(int x, int y, int w, int h, int thumbW, int nMin, int /*nMax*/, int nRange, int nPos, int focused,
+                    int fill, const TColor& colLo, const TColor& col) {
   const int off = ThumbOffset(static_cast<double>(w - thumbW) / nRange * (nPos - nMin));
   const float q = h / 6.0f;
   SetColor(0, 0, 0);
@@ -133,9 +133,8 @@ int UIDrawGuiTrueFader(int x, int y, int w, int h, int nMin, int nMax, int /*nRa
   return 0;
 }
 
-int UIDrawGuiBarFader(int x, int y, int w, int h, int /*thumbH*/, int nMin, int nMax, int nPos,
-                      const std::string& text, int focused, const TColor& colLo, const TColor& colMed,
-                      const TColor& col) {
+int UIDrawGuiBarFader(int x, int y, int w, int h, int /*thumbH*/, int nMin, int nMax, int nPos, const std::string& text,
+                      int focused, const TColor& colLo, const TColor& colMed, const TColor& col) {
   const double step = static_cast<double>(h - 12 - 1) / (nMax - nMin);
   colLo.SetFG();
   DrawRect(x, y + 12, w - 1, h - 12);
@@ -181,8 +180,8 @@ int UIDrawGuiVolumeMeter(int x, int y, int w, int h, int /*thumbH*/, int nMin, i
   return 0;
 }
 
-int UIDrawGuiButton(int x, int y, int w, int h, const std::string& text, int selected, int large,
-                    const TColor& colLo, const TColor& col, const TColor& colHi) {
+int UIDrawGuiButton(int x, int y, int w, int h, const std::string& text, int selected, int large, const TColor& colLo,
+                    const TColor& col, const TColor& colHi) {
   col.SetFG();
   UIDrawBox(x, y, w, h);
   TColor first, second;

@@ -50,8 +50,10 @@ int UIDrawPageButton(int row, int col, const std::string& keyText, const std::st
   const int by = UIRowStart + row * UIRowHeight;
   const int bw = UIWidth10 - 4;
   const int bh = UIRowHeight - 4;
-  if (selected) UICol.SetFG();
-  else UIColLo.SetFG();
+  if (selected)
+    UICol.SetFG();
+  else
+    UIColLo.SetFG();
   UIDrawRect(bx, by, bw, bh);
   UICol.SetFG();
   UIDrawBox(bx, by, bw, bh);
@@ -123,8 +125,10 @@ int UIDrawUIButton(TControl& c) {
   const int style = c.n_Min;
   const bool known = style >= 0 && style <= 4;
   auto use = [&](const int rgb[3], const TColor& shade) {
-    if (style == 0) shade.SetFG();
-    else SetColor(rgb[0], rgb[1], rgb[2]);
+    if (style == 0)
+      shade.SetFG();
+    else
+      SetColor(rgb[0], rgb[1], rgb[2]);
   };
   if (known) {
     use(styles[style].face, UIColMed);
@@ -174,8 +178,7 @@ int UIDrawUIButton(TControl& c) {
       lx1 = X + W / 2, ly1 = Y + H + 1, lx2 = X + W, ly2 = Y + 1.5f * H;
       tx = X + W, ty = Y + 1.5f * H;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   UIColLo.SetFG();
   DrawLine(lx1, ly1, lx2, ly2);
@@ -195,8 +198,10 @@ int UIDrawFaderNumbers(TControl& c) {
   SetAlpha(0.4f);
   for (int k = 0; k < 8; k++) {
     const float y = (c.Y - 15) + step * marks[k];
-    if (c.n_Pos == 0) DrawText(" -", x0, y);
-    else DrawText(c.n_Pos == 1 ? up[k] : down[k], x0 + 2, y);
+    if (c.n_Pos == 0)
+      DrawText(" -", x0, y);
+    else
+      DrawText(c.n_Pos == 1 ? up[k] : down[k], x0 + 2, y);
   }
   SetAlpha(1.0f);
   return 0;
@@ -236,8 +241,10 @@ int UIDrawChannelPanInput(TControl& c) {
   DrawRect(c.X + 1, c.Y + 3, c.Width - 3, c.Height - 8);
   UIColLo.SetFG();
   UIDrawBox(c.X + 1, c.Y + 3, c.Width - 3, c.Height - 8);
-  if (px < cx) DrawRect(px, c.Y + 4, cx - px, c.Height - 8);
-  else DrawRect(cx, c.Y + 4, px - cx, c.Height - 8);
+  if (px < cx)
+    DrawRect(px, c.Y + 4, cx - px, c.Height - 8);
+  else
+    DrawRect(cx, c.Y + 4, px - cx, c.Height - 8);
   UICol.SetFG();
   DrawLine(px, c.Y + 3, px, c.Y + c.Height - 4);
   return 0;
@@ -257,12 +264,8 @@ int UIDrawGuiBox(TControl& c) {
       UIDrawBoxHilight(c.X + 1, c.Y + 1, c.Width - 3, c.Height - 2);
       SetAlpha(1.0f);
       break;
-    case 5:
-      DrawRect(c.X, c.Y, c.Width - 1, c.Height);
-      break;
-    case 6:
-      UIDrawBox(c.X, c.Y, c.Width - 1, c.Height);
-      break;
+    case 5: DrawRect(c.X, c.Y, c.Width - 1, c.Height); break;
+    case 6: UIDrawBox(c.X, c.Y, c.Width - 1, c.Height); break;
     case 7:
       // Taken from the shade at every draw, so a new interface colour shows at once.
       c.RCol = UIColLo.r;
@@ -274,8 +277,7 @@ int UIDrawGuiBox(TControl& c) {
       c.RCol = c.GCol = c.BCol = 10;
       UIDrawGuiBox3d(c);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -34,7 +34,8 @@ const TColor kOrange{255, 100, 0};
 struct ValueScale {
   int yc;
   float scale;
-  explicit ValueScale(const TControl& c) : yc(c.Y + c.Height / 2), scale(static_cast<float>(32767 / (c.Height / 2 - 2))) {}
+  explicit ValueScale(const TControl& c)
+      : yc(c.Y + c.Height / 2), scale(static_cast<float>(32767 / (c.Height / 2 - 2))) {}
   float Y(int v) const { return static_cast<float>(yc) - static_cast<float>(v) / scale; }
 };
 
@@ -147,8 +148,7 @@ int UIDrawWave2d(TControl& c) {
       WorkspaceCurve(0, curve);
       PlotCurve(c, curve, kOrange);
       return 0;
-    default:
-      break;
+    default: break;
   }
   if (!VoiceCurve(SampleCurrentVoice, SegmentStart(mode), curve)) return 0;
   const bool neighbour = mode == ModePreviousSegment || mode == ModeNextSegment;

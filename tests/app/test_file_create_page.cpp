@@ -30,8 +30,8 @@ struct SizeCase {
 };
 
 TEST_F(CreateVoice, EachButtonMakesASilentUntitledVoiceAndShowsTheDisplayPage) {
-  for (SizeCase c : {SizeCase{5, 6144}, SizeCase{1, 8192}, SizeCase{2, 16384}, SizeCase{3, 32768},
-                     SizeCase{4, 65536}}) {
+  for (SizeCase c :
+       {SizeCase{5, 6144}, SizeCase{1, 8192}, SizeCase{2, 16384}, SizeCase{3, 32768}, SizeCase{4, 65536}}) {
     SCOPED_TRACE(c.ref);
     if (c.ref == 5) Start(nullptr);
     Stage([c] {

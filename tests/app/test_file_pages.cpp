@@ -79,8 +79,8 @@ TEST_F(FilePages, OpensWavAiffAifcAndRawFilesMadeBySox) {
     int ref;
     int frames, channels;
   } cases[] = {
-      {"tone.wav", 1, 4410, 1}, {"tone.aif", 1, 2205, 1}, {"wide.aif", 1, 882, 2}, {"data.raw", 3, 441, 1},
-      {"data.raw", 5, 882, 1},
+      {"tone.wav", 1, 4410, 1}, {"tone.aif", 1, 2205, 1}, {"wide.aif", 1, 882, 2},
+      {"data.raw", 3, 441, 1},  {"data.raw", 5, 882, 1},
   };
   StartIn(nullptr);
   for (const auto& c : cases) {
@@ -131,7 +131,8 @@ TEST_F(FilePages, ParentOfTheTopFolderIsTheRoot) {
 // Damaged and unreadable files over an unsaved voice: nothing changes, the page stays.
 TEST_F(FilePages, AFailedLoadKeepsTheVoiceAndThePage) {
   std::ofstream(files_ + "/junk.wav") << std::string(300, 'x');
-  std::ofstream(files_ + "/cut.aif") << "FORM\x00\x00\x00\x10" "AIFFCOMM";
+  std::ofstream(files_ + "/cut.aif") << "FORM\x00\x00\x00\x10"
+                                        "AIFFCOMM";
   std::ofstream(files_ + "/one.raw") << "x";
   std::ofstream(files_ + "/gone.wav") << "RIFF";
   StartIn([] { GoTo(OpenPage); });

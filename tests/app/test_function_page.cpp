@@ -19,7 +19,9 @@ class FunctionPageTest : public ProgramRun {
     Start([] { GoTo(FunctionPage); });
     ASSERT_EQ(ShownPage(), FunctionPage);
   }
-  static void Press(int ref) { Stage([&] { ClickControl(Find(FunctionPage, ref)); }); }
+  static void Press(int ref) {
+    Stage([&] { ClickControl(Find(FunctionPage, ref)); });
+  }
   static void Slide(int ref, int value) {
     int i = Find(FunctionPage, ref);
     UIPageData[i].n_Pos = value;
@@ -141,12 +143,14 @@ TEST_F(FunctionPageTest, ASliderMoveNeverUndoesAnEditOrWipesTheCurve) {
       {"flip", [] { Press(31); }},
       {"rotate", [] { Press(34); }},
       {"up", [] { Press(36); }},
-      {"drawn in the editor", [] {
+      {"drawn in the editor",
+       [] {
          const TControl& e = UIPageData[Find(FunctionPage, 1)];
          const float su = static_cast<float>(e.Width - 60) / 128.0f;
          Stage([&] { Click(e.X + 40 + static_cast<int>(20.5f * su), e.Y + e.Height / 2); });
        }},
-      {"written by the envelope page", [] {
+      {"written by the envelope page",
+       [] {
          SampleCurrentVoice = 0;
          SampleCreate("test", "test", 16384);
          for (int s = 0; s < 128; s++) SampleHarmonics[0][s][1] = 255 - s;

@@ -7,8 +7,8 @@
 #include "app/dispatch.h"
 #include "app/events.h"
 #include "program_run.h"
-#include "screen/control_input.h"
 #include "screen/color.h"
+#include "screen/control_input.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ constexpr int Numpad1 = 97;
 struct KeyCase {
   const char* name;
   std::vector<int> keys;
-  int page, sub;      // main page shown afterwards and its sub-page
-  int voice;          // SampleCurrentVoice afterwards
-  int octaveDelta;    // SampleOctave afterwards minus before
-  int flips;          // frames presented by the keys (-1: not checked)
+  int page, sub;    // main page shown afterwards and its sub-page
+  int voice;        // SampleCurrentVoice afterwards
+  int octaveDelta;  // SampleOctave afterwards minus before
+  int flips;        // frames presented by the keys (-1: not checked)
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -49,29 +49,24 @@ TEST_P(KeyTable, KeyLeavesTheProgramOnPageVoiceAndOctave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTable,
-    ::testing::Values(
-        KeyCase{"F1_Home", {F1}, 0, 0, 0, 0, 1},
-        KeyCase{"F2_File", {F2}, 1, 0, 0, 0, 1},
-        KeyCase{"F8_Song", {F8}, 7, 0, 0, 0, 1},
-        KeyCase{"P_Preview", {KeyP}, 8, 0, 0, 0, 1},
-        KeyCase{"Q_Help", {KeyQ}, 9, 0, 0, 0, 1},
-        KeyCase{"F7_ShowsNothing", {F7}, 0, 0, 0, 0, 0},
-        KeyCase{"F4_3_SubPage", {F4, 51}, 3, 2, 0, 0, 2},
-        KeyCase{"Digit0_FirstSubPage", {F4, 51, 48}, 3, 0, 0, 0, 3},
-        KeyCase{"SubPageRemembered", {F4, 51, F1, F4}, 3, 2, 0, 0, 4},
-        KeyCase{"EmptySubPageSlotChangesNothing", {F2, 57}, 1, 0, 0, 0, 1},
-        KeyCase{"Numpad1_Voice0", {Numpad1 + 3, Numpad1}, 0, 0, 0, 0, 2},
-        KeyCase{"Numpad8_Voice7", {Numpad1 + 7}, 0, 0, 7, 0, 1},
-        KeyCase{"Numpad0And9_Nothing", {96, 105}, 0, 0, 0, 0, 0},
-        // The letters A to H (65..72) are no voice keys: some play notes, none changes the voice.
-        KeyCase{"LettersAtoH_NoVoice", {65, 66, 67, 68, 69, 70, 71, 72}, 0, 0, 0, 0, -1},
-        KeyCase{"OctaveUp", {221}, 0, 0, 0, 1, 1},
-        KeyCase{"OctaveDown", {219, 219}, 0, 0, 0, -2, 2},
-        KeyCase{"OctaveTop", {221, 221, 221, 221, 221, 221, 221, 221, 221}, 0, 0, 0, 4, 9},
-        KeyCase{"OctaveBottom", {219, 219, 219, 219, 219}, 0, 0, 0, -3, 5},
-        KeyCase{"Esc_Nothing", {Esc}, 0, 0, 0, 0, 0},
-        KeyCase{"ArrowsWithoutFocus_Nothing", {Left, Up, Right, Down, Enter}, 0, 0, 0, 0, 0},
-        KeyCase{"OtherKeys_Nothing", {9, 16, 32, 46, 120, 123, 65}, 0, 0, 0, 0, 0}));
+    ::testing::Values(KeyCase{"F1_Home", {F1}, 0, 0, 0, 0, 1}, KeyCase{"F2_File", {F2}, 1, 0, 0, 0, 1},
+                      KeyCase{"F8_Song", {F8}, 7, 0, 0, 0, 1}, KeyCase{"P_Preview", {KeyP}, 8, 0, 0, 0, 1},
+                      KeyCase{"Q_Help", {KeyQ}, 9, 0, 0, 0, 1}, KeyCase{"F7_ShowsNothing", {F7}, 0, 0, 0, 0, 0},
+                      KeyCase{"F4_3_SubPage", {F4, 51}, 3, 2, 0, 0, 2},
+                      KeyCase{"Digit0_FirstSubPage", {F4, 51, 48}, 3, 0, 0, 0, 3},
+                      KeyCase{"SubPageRemembered", {F4, 51, F1, F4}, 3, 2, 0, 0, 4},
+                      KeyCase{"EmptySubPageSlotChangesNothing", {F2, 57}, 1, 0, 0, 0, 1},
+                      KeyCase{"Numpad1_Voice0", {Numpad1 + 3, Numpad1}, 0, 0, 0, 0, 2},
+                      KeyCase{"Numpad8_Voice7", {Numpad1 + 7}, 0, 0, 7, 0, 1},
+                      KeyCase{"Numpad0And9_Nothing", {96, 105}, 0, 0, 0, 0, 0},
+                      // The letters A to H (65..72) are no voice keys: some play notes, none changes the voice.
+                      KeyCase{"LettersAtoH_NoVoice", {65, 66, 67, 68, 69, 70, 71, 72}, 0, 0, 0, 0, -1},
+                      KeyCase{"OctaveUp", {221}, 0, 0, 0, 1, 1}, KeyCase{"OctaveDown", {219, 219}, 0, 0, 0, -2, 2},
+                      KeyCase{"OctaveTop", {221, 221, 221, 221, 221, 221, 221, 221, 221}, 0, 0, 0, 4, 9},
+                      KeyCase{"OctaveBottom", {219, 219, 219, 219, 219}, 0, 0, 0, -3, 5},
+                      KeyCase{"Esc_Nothing", {Esc}, 0, 0, 0, 0, 0},
+                      KeyCase{"ArrowsWithoutFocus_Nothing", {Left, Up, Right, Down, Enter}, 0, 0, 0, 0, 0},
+                      KeyCase{"OtherKeys_Nothing", {9, 16, 32, 46, 120, 123, 65}, 0, 0, 0, 0, 0}));
 
 TEST_F(KeyTable, NoteKeysPlayTheTwoPianoRowsFromTheCurrentOctave) {
   const std::vector<int> keys = {90, 83, 88, 68, 67, 86, 71, 66, 72, 78, 74, 77, 188, 76, 190, 186, 191};

@@ -38,16 +38,13 @@ TEST_P(MenuRows, PressChoosesPageOrSubPage) {
   EXPECT_EQ(flips, c.flips);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, MenuRows,
-                         ::testing::Values(MenuCase{"LeftMarginIsColumn0", -1, 0, 0, 0, 1},
-                                           MenuCase{"File", 1, 0, 1, 0, 1},
-                                           MenuCase{"Help", 9, 0, 9, 0, 1},
-                                           MenuCase{"EmptySeventhColumn", 6, 0, 0, 0, 0},
-                                           MenuCase{"RightOfTheLastColumn", 10, 0, 0, 0, 0},
-                                           MenuCase{"SubPageColours", 1, 1, 0, 1, 1},
-                                           MenuCase{"SubPageMarginIsFirst", -1, 1, 0, 0, 1},
-                                           MenuCase{"EmptySubPage", 5, 1, 0, 0, 0},
-                                           MenuCase{"SubPageRightOfTheLastColumn", 10, 1, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Presses, MenuRows,
+    ::testing::Values(MenuCase{"LeftMarginIsColumn0", -1, 0, 0, 0, 1}, MenuCase{"File", 1, 0, 1, 0, 1},
+                      MenuCase{"Help", 9, 0, 9, 0, 1}, MenuCase{"EmptySeventhColumn", 6, 0, 0, 0, 0},
+                      MenuCase{"RightOfTheLastColumn", 10, 0, 0, 0, 0}, MenuCase{"SubPageColours", 1, 1, 0, 1, 1},
+                      MenuCase{"SubPageMarginIsFirst", -1, 1, 0, 0, 1}, MenuCase{"EmptySubPage", 5, 1, 0, 0, 0},
+                      MenuCase{"SubPageRightOfTheLastColumn", 10, 1, 0, 0, 0}));
 
 // ---- title bar --------------------------------------------------------------------------------
 
@@ -85,7 +82,11 @@ TEST_F(TitleBar, SegmentButtonsStopAtTheEnds) {
   const int up = UIVoiceX - 30;    // ">"
   EXPECT_EQ(FlipsOf([&] { Click(down, 50); }), 1);
   EXPECT_EQ(UICurrentSegment, 0);
-  Stage([&] { Click(up, 50); Click(up, 50); Click(down, 50); });
+  Stage([&] {
+    Click(up, 50);
+    Click(up, 50);
+    Click(down, 50);
+  });
   EXPECT_EQ(UICurrentSegment, 1);
   UICurrentSegment = 127;
   EXPECT_EQ(FlipsOf([&] { Click(up, 50); }), 1);
@@ -158,25 +159,24 @@ TEST_P(Regions, PressActsOnlyInsideItsRegion) {
   EXPECT_EQ(flips, c.flips);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TitleBar, Regions,
-    ::testing::Values(RegionCase{"VoiceSelectorFirstPixel", 1, 0, 1, 0, 0, 5, 0, 1},
-                      RegionCase{"LeftOfTheVoiceSelector", 1, -1, 1, 0, 5, 5, 0, 0},
-                      RegionCase{"AboveTheVoiceSelector", 1, 0, 1, -1, 5, 5, 0, 0},
-                      RegionCase{"VoiceSelectorLastLine", 1, 0, 2, 0, 5, 5, 0, 1},
-                      RegionCase{"PageAreaFirstLine", 1, 0, 2, 1, 5, 5, 0, 0},
-                      RegionCase{"LeftOfTheSlider", 0, 349, 1, 0, 5, 5, 0, 0},
-                      RegionCase{"SliderFirstPixel", 0, 350, 1, 0, 5, 0, 0, 1},
-                      RegionCase{"AboveTheSlider", 0, 350, 1, -1, 5, 5, 0, 0},
-                      RegionCase{"SliderLastPixel", 2, -1, 1, 0, 5, 127, 0, 1},
-                      RegionCase{"DownFirstPixel", 2, 0, 1, 0, 5, 4, 0, 1},
-                      RegionCase{"DownLastPixel", 1, -36, 1, 0, 5, 4, 0, 1},
-                      RegionCase{"UpFirstPixel", 1, -35, 1, 0, 5, 6, 0, 1},
-                      RegionCase{"UpLastPixel", 1, -21, 2, 0, 5, 6, 0, 1},
-                      RegionCase{"RightOfUp", 1, -20, 1, 0, 5, 5, 0, 0},
-                      RegionCase{"MenuToggleLastColumn", 0, 210, 0, 0, 5, 5, 1, 1},
-                      RegionCase{"MenuToggleLastLine", 0, 0, 2, 0, 5, 5, 1, 1},
-                      RegionCase{"RightOfTheMenuToggle", 0, 211, 0, 0, 5, 5, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(TitleBar, Regions,
+                         ::testing::Values(RegionCase{"VoiceSelectorFirstPixel", 1, 0, 1, 0, 0, 5, 0, 1},
+                                           RegionCase{"LeftOfTheVoiceSelector", 1, -1, 1, 0, 5, 5, 0, 0},
+                                           RegionCase{"AboveTheVoiceSelector", 1, 0, 1, -1, 5, 5, 0, 0},
+                                           RegionCase{"VoiceSelectorLastLine", 1, 0, 2, 0, 5, 5, 0, 1},
+                                           RegionCase{"PageAreaFirstLine", 1, 0, 2, 1, 5, 5, 0, 0},
+                                           RegionCase{"LeftOfTheSlider", 0, 349, 1, 0, 5, 5, 0, 0},
+                                           RegionCase{"SliderFirstPixel", 0, 350, 1, 0, 5, 0, 0, 1},
+                                           RegionCase{"AboveTheSlider", 0, 350, 1, -1, 5, 5, 0, 0},
+                                           RegionCase{"SliderLastPixel", 2, -1, 1, 0, 5, 127, 0, 1},
+                                           RegionCase{"DownFirstPixel", 2, 0, 1, 0, 5, 4, 0, 1},
+                                           RegionCase{"DownLastPixel", 1, -36, 1, 0, 5, 4, 0, 1},
+                                           RegionCase{"UpFirstPixel", 1, -35, 1, 0, 5, 6, 0, 1},
+                                           RegionCase{"UpLastPixel", 1, -21, 2, 0, 5, 6, 0, 1},
+                                           RegionCase{"RightOfUp", 1, -20, 1, 0, 5, 5, 0, 0},
+                                           RegionCase{"MenuToggleLastColumn", 0, 210, 0, 0, 5, 5, 1, 1},
+                                           RegionCase{"MenuToggleLastLine", 0, 0, 2, 0, 5, 5, 1, 1},
+                                           RegionCase{"RightOfTheMenuToggle", 0, 211, 0, 0, 5, 5, 0, 0}));
 
 // The page area ends at UIRowStart - 1; the menu rows are UIRowHeight pixels each.
 TEST_F(ProgramRun, MenuRowsStartAtUIRowStart) {
@@ -203,9 +203,9 @@ struct PianoCase {
 TEST(PianoKey, WhiteAndBlackBandsOfAnEightOctaveStrip) {
   // Octaves 70 pixels wide, keys 10; the black band is above y = Int(58 * 0.66666) = 38.
   const PianoCase cases[] = {
-      {5, 50, 0},   {15, 50, 2},  {65, 50, 11}, {75, 50, 12}, {215, 38, 36}, {559, 59, 95}, {560, 50, 96},
-      {0, 10, 1},   {17, 10, 1},  {18, 10, 3},  {37, 10, 3},  {38, 10, 6},   {47, 10, 6},   {48, 10, 8},
-      {57, 10, 8},  {58, 10, 10}, {67, 10, 10}, {68, 10, 11}, {69, 37, 11},  {70, 37, 13},  {559, 0, 95},
+      {5, 50, 0},  {15, 50, 2},  {65, 50, 11}, {75, 50, 12}, {215, 38, 36}, {559, 59, 95}, {560, 50, 96},
+      {0, 10, 1},  {17, 10, 1},  {18, 10, 3},  {37, 10, 3},  {38, 10, 6},   {47, 10, 6},   {48, 10, 8},
+      {57, 10, 8}, {58, 10, 10}, {67, 10, 10}, {68, 10, 11}, {69, 37, 11},  {70, 37, 13},  {559, 0, 95},
   };
   for (const PianoCase& c : cases) EXPECT_EQ(EventGetPianoKey(c.x, c.y, 0, 560, 60), c.note) << c.x << "," << c.y;
   // Octaves of 80 pixels: the black band's sum is rounded as written, so x 100 is still C sharp of

@@ -105,8 +105,7 @@ TEST_P(Tuned, RateFollowsThePressAcrossTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Tuned,
                          ::testing::Values(TunedCase{2, 0.0f, 0}, TunedCase{2, 0.5f, 2.0f}, TunedCase{2, 1.0f, 4.0f},
-                                           TunedCase{4, 0.0f, 0}, TunedCase{4, 0.25f, 1.0f},
-                                           TunedCase{4, 1.0f, 4.0f}));
+                                           TunedCase{4, 0.0f, 0}, TunedCase{4, 0.25f, 1.0f}, TunedCase{4, 1.0f, 4.0f}));
 
 TEST_F(Preview, DragAcrossATuningButtonStartsASoundPerMove) {
   Start([] {
@@ -152,7 +151,13 @@ TEST_F(Preview, NoteKeysOnTheOpenPagePlayTheSelectedFile) {
     fwrite("RIFF", 1, 4, f);
     u32(36 + 2 * frames);
     fwrite("WAVEfmt ", 1, 8, f);
-    u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(88200);
+    u16(2);
+    u16(16);
     fwrite("data", 1, 4, f);
     u32(2 * frames);
     for (int i = 0; i < frames; i++) u16(static_cast<uint16_t>(i));

@@ -65,7 +65,6 @@ void WriteWav(const std::string& path, int channels, int bits, int frames, long 
   f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-
 // The keys the random user presses: pages, sub-pages, voices, notes, octaves, arrows, Enter, Esc,
 // Backspace and a few letters and digits for text fields.
 const std::vector<int>& UserKeys() {
@@ -121,9 +120,12 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
     if (UICurrentPage < 0 || UICurrentPage > 9) bad << "page " << UICurrentPage << "; ";
     // Indices the pages and the sequencer use to reach their arrays.
     const std::pair<const char*, std::array<int, 3>> indices[] = {
-        {"source voice", {SampleSourceVoice, 0, 7}},        {"harmonic", {SampleCurrentHarmonic, 1, 48}},
-        {"octave", {SampleOctave, 0, 7}},                    {"pattern", {SongPattern, 0, SongPatterns - 1}},
-        {"sequence", {SongSequence, 0, SongSequences - 1}}, {"lane", {SongSequencePattern, 0, SongLanes - 1}},
+        {"source voice", {SampleSourceVoice, 0, 7}},
+        {"harmonic", {SampleCurrentHarmonic, 1, 48}},
+        {"octave", {SampleOctave, 0, 7}},
+        {"pattern", {SongPattern, 0, SongPatterns - 1}},
+        {"sequence", {SongSequence, 0, SongSequences - 1}},
+        {"lane", {SongSequencePattern, 0, SongLanes - 1}},
         {"sequence step", {SongSequenceStep, 0, SongSequencePositions - 1}},
         {"song length", {SongSongLength, 0, SongSongStepCount - 1}},
         {"function", {SongFunctionCurrent, 0, SongFunctions - 1}},
@@ -188,8 +190,8 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
     const int r = Between(0, 99);
     if (UIInputActive >= 1 && UIInputActive <= 3 && Between(0, 1) == 0) {
       // A text field is open: type into it, now and then ending or erasing.
-      static const int typed[] = {KeyA, KeyZ, Key0, Key9, KeyMinus, KeyPeriod, KeySlash, KeySpace, KeyBackspace,
-                                  KeyBackspace, KeyEnter, KeyEscape};
+      static const int typed[] = {KeyA,     KeyZ,     Key0,         Key9,         KeyMinus, KeyPeriod,
+                                  KeySlash, KeySpace, KeyBackspace, KeyBackspace, KeyEnter, KeyEscape};
       const int k = typed[Between(0, static_cast<int>(std::size(typed)) - 1)];
       Log("type " + std::to_string(k));
       Stage([k] { Key(k); });

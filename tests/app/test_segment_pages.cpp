@@ -43,7 +43,9 @@ class SegmentPages : public ProgramRun {
   static TControl& ToolsRangeView() { return UIPageData[UIPageStart[ToolsPage] + 22]; }
   static std::vector<int16_t> Voice() { return {AudioPtr[0], AudioPtr[0] + VoiceSampleCount(0)}; }
   static std::vector<int16_t> SegmentOf(int seg) { return {AudioPtr[0] + 128 * seg, AudioPtr[0] + 128 * seg + 128}; }
-  static void FillSegment(int seg, int value) { std::fill_n(AudioPtr[0] + 128 * seg, 128, static_cast<int16_t>(value)); }
+  static void FillSegment(int seg, int value) {
+    std::fill_n(AudioPtr[0] + 128 * seg, 128, static_cast<int16_t>(value));
+  }
   // Runs `action` and returns what it printed.
   static std::string Printed(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
@@ -81,7 +83,7 @@ struct RunCase {
 // segments here); anything else leaves the voice as it was, on each of the three pages.
 TEST_F(SegmentPages, ComputeWithoutAChosenRunChangesNothing) {
   const RunCase cases[] = {
-      {"nothing set", -1, -1}, {"start only", 2, -1}, {"end only", -1, 6},
+      {"nothing set", -1, -1},   {"start only", 2, -1},         {"end only", -1, 6},
       {"start after end", 6, 2}, {"end past the voice", 2, 48}, {"end far past the voice", 2, 127},
   };
   StartWithVoice(6144);
@@ -290,7 +292,7 @@ TEST_F(SegmentPages, VolumeFadersRecomputeFromAllFourAndOnlyApplyWritesTheVoice)
   Operate(VolumePage, 21);
   EXPECT_EQ(UIPageData[Find(VolumePage, 21) + 1].n_Pos, 50);  // the Boost meter
   EXPECT_EQ(UIPageData[Find(VolumePage, 20) + 1].n_Pos, 0);   // the Reduce meter moves with its own fader only
-  EXPECT_NEAR(SegmentVolumeClipPtr[100], 484 * 1.3, 1.0);  // gain 1 + 0.5 - 0.2 on the source copy
+  EXPECT_NEAR(SegmentVolumeClipPtr[100], 484 * 1.3, 1.0);     // gain 1 + 0.5 - 0.2 on the source copy
   EXPECT_EQ(Voice(), before);
   OperateAt(VolumePage, 31, 3);
   EXPECT_EQ(AudioPtr[0][484], SegmentVolumeClipPtr[100]);

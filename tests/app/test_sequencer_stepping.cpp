@@ -109,7 +109,7 @@ struct SongEndCase {
   const char* name;
   std::vector<int> steps;  // song entries from step 0
   int length;
-  int ticks;               // ticks after which playback has ended
+  int ticks;  // ticks after which playback has ended
 };
 
 // A song plays its steps in turn and stops at an empty entry or after its last step; the buttons say

@@ -43,7 +43,9 @@ TEST_F(PatternPageTest, ChoosingAPatternShowsItsTimeAndName) {
 }
 
 TEST_F(PatternPageTest, ArrowButtonsStopAtTheFirstAndLastPattern) {
-  struct Case { int from, ref, to; };
+  struct Case {
+    int from, ref, to;
+  };
   for (Case k : {Case{0, 3, 0}, Case{15, 4, 15}, Case{7, 3, 6}, Case{7, 4, 8}}) {
     Set(PatternPage, 2, k.from);
     Control(PatternPage, 1).Text = "";

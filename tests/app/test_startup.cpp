@@ -45,8 +45,7 @@ class Startup : public SettingsFolder {
     CorvaneRun();
     return testing::internal::GetCapturedStdout();
   }
-  static std::string Canonical(const std::string& current, const std::string& save, int r, int g, int b,
-                               int res) {
+  static std::string Canonical(const std::string& current, const std::string& save, int r, int g, int b, int res) {
     return "[Folders]\r\nCurrent=\"" + current + "\"\r\nCurrentSave=\"" + save + "\"\r\n\r\n" +
            "[UIColour]\r\nBlue=\"" + std::to_string(b) + "\"\r\nGreen=\"" + std::to_string(g) + "\"\r\nRed=\"" +
            std::to_string(r) + "\"\r\n\r\n[UIScreen]\r\nResolution=\"" + std::to_string(res) + "\"\r\n";
@@ -135,8 +134,8 @@ TEST_F(Startup, ColoursOutsideTheRangeAreClampedAndEmptyFoldersMeanTheDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.red);
-    WriteSettings(std::string("[UIColour]\r\nRed=\"") + c.red + "\"\r\nGreen=\"" + c.green + "\"\r\nBlue=\"" +
-                  c.blue + "\"\r\n[Folders]\r\nCurrent=\"\"\r\nCurrentSave=\"\"\r\n");
+    WriteSettings(std::string("[UIColour]\r\nRed=\"") + c.red + "\"\r\nGreen=\"" + c.green + "\"\r\nBlue=\"" + c.blue +
+                  "\"\r\n[Folders]\r\nCurrent=\"\"\r\nCurrentSave=\"\"\r\n");
     testing::internal::CaptureStdout();
     CorvaneStart();
     testing::internal::GetCapturedStdout();
@@ -267,7 +266,7 @@ TEST(WindowLayout, ValuesFollowEachOfTheSevenSizes) {
     int res, width, height, width10, rowStart;
   };
   const Case cases[] = {
-      {1, 800, 600, 78, 540},   {2, 1024, 720, 100, 660}, {3, 1152, 720, 113, 660},  {4, 1280, 800, 126, 740},
+      {1, 800, 600, 78, 540},    {2, 1024, 720, 100, 660}, {3, 1152, 720, 113, 660},  {4, 1280, 800, 126, 740},
       {5, 1280, 1024, 126, 964}, {6, 1440, 900, 142, 840}, {7, 1680, 1050, 166, 990},
   };
   headless::Reset();
@@ -313,13 +312,20 @@ TEST_F(Startup, MainLoopActsOnItsFiveEventsOnly) {
       {"right press on a menu button", [] { headless::PushMouseDown(x, y, 2); }, 2},
       {"middle press on a menu button", [] { headless::PushMouseDown(x, y, 3); }, 2},
       {"button up on a menu button", [] { headless::PushMouseUp(x, y, 1); }, 0},
-      {"wheel over a menu button", [] { headless::SetMouse(x, y); headless::PushEvent(0x403 + 0x1000, 1); }, 0},
+      {"wheel over a menu button",
+       [] {
+         headless::SetMouse(x, y);
+         headless::PushEvent(0x403 + 0x1000, 1);
+       },
+       0},
       {"move onto a menu button", [] { headless::PushMouseMove(x, y); }, 0},
       {"timer tick while nothing plays", [] { headless::PushEvent(EVENT_TIMERTICK); }, 0},
-      {"events behind the terminate request", [] {
+      {"events behind the terminate request",
+       [] {
          headless::PushEvent(EVENT_APPTERMINATE);
          headless::PushKey(113);
-       }, 0},
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

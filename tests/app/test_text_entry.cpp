@@ -78,15 +78,15 @@ TEST_F(TextEntry, TypedNameReachesItsField) {
 TEST_F(TextEntry, BothKeyboardsTypeIntoOneEntry) {
   Start([&] {
     OpenField();
-    ClickKey(81);    // "Q"
+    ClickKey(81);          // "Q"
     ClickControl(field_);  // the page underneath takes no presses now
-    Key(87);         // W
-    ClickKey(8);     // "del"
-    Key(69);         // E
-    ClickKey(32);    // space bar
-    ClickKey(189);   // "-"
-    ClickKey(48);    // "0"
-    ClickKey(13);    // "< OK >"
+    Key(87);               // W
+    ClickKey(8);           // "del"
+    Key(69);               // E
+    ClickKey(32);          // space bar
+    ClickKey(189);         // "-"
+    ClickKey(48);          // "0"
+    ClickKey(13);          // "< OK >"
   });
   ExpectHandedBack("QE -0");
 }
@@ -212,14 +212,14 @@ TEST_F(TextEntry, TitleBarAndBottomKeyboardAreIgnoredWhileTheEntryIsUp) {
     MakeVoice(3, 44100);
     Click(100, 50);  // menu toggle: the bottom keyboard replaces the menu rows
     OpenField();
-    Click(UIVoiceX + 3 * UIVoiceWidth + 2, UIVoiceY + 2);    // voice 4
-    Click(UIVoiceX - 60, 50);                                 // segment slider
-    Click(100, 50);                                           // menu toggle
-    Click(100, UIRowStart + 45);                              // a key of the bottom keyboard
+    Click(UIVoiceX + 3 * UIVoiceWidth + 2, UIVoiceY + 2);  // voice 4
+    Click(UIVoiceX - 60, 50);                              // segment slider
+    Click(100, 50);                                        // menu toggle
+    Click(100, UIRowStart + 45);                           // a key of the bottom keyboard
     headless::PushMouseDown(150, UIRowStart + 45);
-    headless::PushMouseMove(250, UIRowStart + 45);            // glissando
+    headless::PushMouseMove(250, UIRowStart + 45);  // glissando
     headless::PushMouseUp(250, UIRowStart + 45);
-    Click(UIWidth - 10, UIRowStart + 5);                      // "Oct Up"
+    Click(UIWidth - 10, UIRowStart + 5);  // "Oct Up"
     Keys({65, Enter});
   });
   ExpectHandedBack("A");

@@ -59,8 +59,8 @@ TEST_F(TextInBoxes, LabelsAndNamesOfBoxedControlsStayInsideAt800x600) {
       UIDrawControl(c);
       for (const auto& d : Texts())
         EXPECT_TRUE(Inside(d, {c.X, c.Y, c.Width, c.Height}))
-            << "control " << i << " (kind " << kind << ", Ref " << c.Ref << ", " << c.X << "," << c.Y << " "
-            << c.Width << "x" << c.Height << "): " << Describe(d);
+            << "control " << i << " (kind " << kind << ", Ref " << c.Ref << ", " << c.X << "," << c.Y << " " << c.Width
+            << "x" << c.Height << "): " << Describe(d);
     }
   }
   EXPECT_GT(boxed, 100);
@@ -89,8 +89,8 @@ TEST_F(TextInBoxes, MenuRowLabelsStayInsideTheirButtonsAt800x600) {
     }
   }
   // Labels of nine glyphs move left and stay whole; longer ones lose their end.
-  for (const auto& [label, shown] : {std::pair{"Wave 3d 1", "Wave 3d 1"}, std::pair{"Segment 2d", "Segment 2"},
-                                     std::pair{"Home", "Home"}}) {
+  for (const auto& [label, shown] :
+       {std::pair{"Wave 3d 1", "Wave 3d 1"}, std::pair{"Segment 2d", "Segment 2"}, std::pair{"Home", "Home"}}) {
     headless::ClearDrawCalls();
     UIDrawPageButton(1, 0, "1", label, 0);
     ASSERT_EQ(Texts().size(), 3u);

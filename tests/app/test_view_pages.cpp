@@ -56,8 +56,11 @@ TEST_F(ViewPages, NormalAndFilledAreARadioPairThatSetsTheDisplayType) {
 TEST_F(ViewPages, AThumbnailMakesItsSegmentCurrentAndAloneSelected) {
   struct Case {
     int page, ref, segment;
-  } cases[] = {{LowSegmentsPage, 1, 0}, {LowSegmentsPage, 64, 63}, {HighSegmentsPage, 1, 64},
-               {HighSegmentsPage, 64, 127}, {HighSegmentsPage, 20, 83}};
+  } cases[] = {{LowSegmentsPage, 1, 0},
+               {LowSegmentsPage, 64, 63},
+               {HighSegmentsPage, 1, 64},
+               {HighSegmentsPage, 64, 127},
+               {HighSegmentsPage, 20, 83}};
   Start([] { MakeVoice(0, 16384); });
   for (const Case& tc : cases) {
     Operate(tc.page, tc.ref);
@@ -146,7 +149,8 @@ class Allocation : public ViewPages {
   // A press on the grid in note column `column`, voice row `row`.
   static void PressGrid(int column, int row) {
     const TControl& g = UIPageData[Find(AllocPage, 31)];
-    Click(g.X + static_cast<int>((column + 0.5f) * g.Width / 96.0f), g.Y + static_cast<int>((row + 0.5f) * g.Height / 8.0f));
+    Click(g.X + static_cast<int>((column + 0.5f) * g.Width / 96.0f),
+          g.Y + static_cast<int>((row + 0.5f) * g.Height / 8.0f));
   }
   // A press low on white key `k` (0..6) of octave `o` of the chooser.
   static void PressWhiteKey(int o, int k) {

@@ -16,8 +16,8 @@ using R = Range;
 
 // Every range control holds the selection; the whole-voice ones keep no trims.
 std::vector<R> All(int page, int nMin, int nMax, int trimStart = 0, int trimEnd = 0) {
-  std::vector<R> r = {{nMin, nMax, 0, 0}, {nMin, nMax, 0, 0}, {nMin, nMax, trimStart, trimEnd},
-                      {nMin, nMax, trimStart, trimEnd}};
+  std::vector<R> r = {
+      {nMin, nMax, 0, 0}, {nMin, nMax, 0, 0}, {nMin, nMax, trimStart, trimEnd}, {nMin, nMax, trimStart, trimEnd}};
   if (page == Loop) r.push_back({nMin, nMax, trimStart, trimEnd});
   return r;
 }
@@ -64,14 +64,12 @@ TEST_P(VoiceRange, MoveKeepsTheRangeInsideTheVoice) {
   struct Case {
     int first, last, ref, newFirst, newLast;
   } cases[] = {
-      {900, 998, 20, 900, 998},     // ">" with the end at length - 2: nothing
-      {900, 997, 20, 901, 998},     // at length - 3 both move by one
-      {0, 10, 19, 0, 10},           // "<" at the start of the voice: nothing
-      {5, 10, 19, 4, 9},
-      {127, 300, 21, 127, 300},     // "<<" with the start at 127: nothing
-      {128, 300, 21, 0, 172},
-      {500, 873, 22, 500, 873},     // ">>" needs the end below length - 127
-      {500, 872, 22, 628, 999},     // ... and is then still clamped to the last sample
+      {900, 998, 20, 900, 998},                            // ">" with the end at length - 2: nothing
+      {900, 997, 20, 901, 998},                            // at length - 3 both move by one
+      {0, 10, 19, 0, 10},                                  // "<" at the start of the voice: nothing
+      {5, 10, 19, 4, 9},        {127, 300, 21, 127, 300},  // "<<" with the start at 127: nothing
+      {128, 300, 21, 0, 172},   {500, 873, 22, 500, 873},  // ">>" needs the end below length - 127
+      {500, 872, 22, 628, 999},                            // ... and is then still clamped to the last sample
   };
   for (const Case& c : cases) {
     Select(page, c.first, c.last);

@@ -67,10 +67,10 @@ TEST_F(VoiceToolsPageTest, NoToolActsOnARangeOutsideTheVoice) {
   struct Sel {
     int nMin, nMax, trimStart, trimEnd;
   } sels[] = {
-      {-1, -1, 0, 0},    // no selection
-      {-1, 50, 0, 0},    // a start before the voice (it used to be clipped to 0)
-      {900, 1200, 0, 0}, // past the end
-      {100, 200, 80, 50} // trims crossed
+      {-1, -1, 0, 0},     // no selection
+      {-1, 50, 0, 0},     // a start before the voice (it used to be clipped to 0)
+      {900, 1200, 0, 0},  // past the end
+      {100, 200, 80, 50}  // trims crossed
   };
   for (const Sel& s : sels) {
     for (int ref : {30, 31, 32, 33, 34, 42, 64, 65, 81, 82}) {

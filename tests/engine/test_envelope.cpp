@@ -96,14 +96,17 @@ TEST_F(EnvelopeTest, RepairClip) {
        0,
        {15000, 16383, 17075, 16825, 16383, 16383, 15500}},
       {"negative run", {-30000, -32767, -32767, -32767, -31000}, 0, {-15000, -16383, -16383, -16383, -15500}},
-      {"strength scales rebuilt samples and clamps", {30000, 32767, 32767, 32767, 32767, 32767, 31000},
-       200, {15000, 32766, 32767, 32767, 32766, 16383, 15500}},
+      {"strength scales rebuilt samples and clamps",
+       {30000, 32767, 32767, 32767, 32767, 32767, 31000},
+       200,
+       {15000, 32766, 32767, 32767, 32766, 16383, 15500}},
       {"run at the start", {32767, 32767, 32767, 20000}, 0, {16383, 16383, 16383, 10000}},
   };
   for (const Case& c : cases) {
     Source(c.source);
     SampleVolumeRepairClip(c.strength);
-    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(Result(static_cast<int>(i)), c.want[i]) << c.what << " [" << i << "]";
+    for (size_t i = 0; i < c.want.size(); ++i)
+      EXPECT_EQ(Result(static_cast<int>(i)), c.want[i]) << c.what << " [" << i << "]";
     EXPECT_EQ(SegmentVolumeClipPtr[kSource + 1], static_cast<int16_t>(c.source[1])) << c.what;
   }
 }
@@ -148,7 +151,7 @@ TEST_F(EnvelopeTest, Smoothing) {
   }
   EXPECT_EQ(SegmentVolumeClipPtr[kBackup + 64], 1000);
   Source(spike);
-  EXPECT_EQ(SampleVolumeSmooth(0, 127, 0), 200);   // the first sample is its own left neighbour
+  EXPECT_EQ(SampleVolumeSmooth(0, 127, 0), 200);  // the first sample is its own left neighbour
   EXPECT_EQ(SampleVolumeSmooth(0, 127, 127), 0);
   EXPECT_EQ(SampleVolumeSmooth(0, 127, 65), 500);
 }

@@ -56,7 +56,8 @@ TEST_F(HostileFiles, WavLayouts) {
       {"float format", Riff({FmtChunk(1, 44100, 32, 3), Data(six, 6)}).b, none},
       {"fmt shorter than 16", Riff({RawChunk("fmt ", Bytes().le16(1).le16(1)), Data(six, 6)}).b, none},
       {"RLND without its tag stops the read", Riff({FmtChunk(1, 44100, 16), shortRlnd, Data(six, 6)}).b, none},
-      {"data size not whole frames", Riff({FmtChunk(2, 44100, 16), Data({1, 0, 2, 0, 3, 0, 4, 0, 9, 9}, 10)}).b,
+      {"data size not whole frames",
+       Riff({FmtChunk(2, 44100, 16), Data({1, 0, 2, 0, 3, 0, 4, 0, 9, 9}, 10)}).b,
        {1, 2, 3, 4}},
       {"data size past the end of the file", Riff({FmtChunk(1, 44100, 16), Data(six, 0x7FFFFFF0)}).b, {1, 2, 3}},
       {"data size 0xFFFFFFFF", Riff({FmtChunk(1, 44100, 16), Data(six, 0xFFFFFFFFu)}).b, {1, 2, 3}},
@@ -64,8 +65,10 @@ TEST_F(HostileFiles, WavLayouts) {
       {"chunk size past the end ends the walk", Riff({FmtChunk(1, 44100, 16), chunkPastEnd, Data(six, 6)}).b, none},
       {"zero-size chunk", Riff({FmtChunk(1, 44100, 16), zeroChunk, Data(six, 6)}).b, {1, 2, 3}},
       {"odd chunk followed by its pad byte",
-       Riff({FmtChunk(1, 44100, 16), RawChunk("note", Bytes().str("odd")), Data(six, 6)}).b, {1, 2, 3}},
-      {"RLND cut short by the end of the file", Riff({FmtChunk(1, 44100, 16), Data(six, 6), truncatedRlnd}).b,
+       Riff({FmtChunk(1, 44100, 16), RawChunk("note", Bytes().str("odd")), Data(six, 6)}).b,
+       {1, 2, 3}},
+      {"RLND cut short by the end of the file",
+       Riff({FmtChunk(1, 44100, 16), Data(six, 6), truncatedRlnd}).b,
        {1, 2, 3}},
       {"RIFF size larger than the file", riffTooBig.b, {1, 2, 3}},
       {"only the RIFF tag", Bytes().str("RIFF").b, none},
@@ -189,9 +192,9 @@ TEST_F(HostileFiles, DamagedSeedsRunClean) {
     state ^= state << 17;
     return state;
   };
-  const uint32_t words[] = {0,      1,      2,      3,          4,           8,          16,         0x7F,
-                            0x80,   0xFF,   0x7FFF, 0x8000,     0xFFFF,      0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
-  const char* ids[] = {"RIFF", "WAVE", "fmt ", "data", "RLND", "LIST", "FORM", "AIFF",
+  const uint32_t words[] = {0,    1,    2,      3,      4,      8,          16,          0x7F,
+                            0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+  const char* ids[] = {"RIFF", "WAVE", "fmt ", "data", "RLND", "LIST", "FORM",    "AIFF",
                        "AIFC", "COMM", "SSND", "FVER", "sowt", "NONE", "roifxvmc"};
   int runs = 0;
   for (const std::vector<uint8_t>& seed : seeds) {
@@ -211,9 +214,7 @@ TEST_F(HostileFiles, DamagedSeedsRunClean) {
               for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(w >> (bigEndian ? 24 - 8 * i : 8 * i));
             }
             break;
-          case 2:
-            b.resize(next() % (b.size() + 1));
-            break;
+          case 2: b.resize(next() % (b.size() + 1)); break;
           case 3: {
             const std::string id = ids[next() % std::size(ids)];
             b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)), id.begin(), id.end());
@@ -223,7 +224,8 @@ TEST_F(HostileFiles, DamagedSeedsRunClean) {
             if (!b.empty()) {
               const size_t at = next() % b.size();
               const size_t len = 1 + next() % std::min<size_t>(64, b.size() - at);
-              const std::vector<uint8_t> slice(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + len));
+              const std::vector<uint8_t> slice(b.begin() + static_cast<long>(at),
+                                               b.begin() + static_cast<long>(at + len));
               b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)), slice.begin(), slice.end());
             }
             break;

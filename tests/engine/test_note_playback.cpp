@@ -30,9 +30,8 @@ class NotePlaybackTest : public ::testing::Test {
   void SetUp() override {
     SampleModuleInit();
     FreshEngineState();
-    dir_ = fs::temp_directory_path() /
-           ("corvane_notes_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("corvane_notes_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -43,13 +42,12 @@ class NotePlaybackTest : public ::testing::Test {
   static void SineVoice(double hertz, double amplitude) {
     SampleCreate("Untitled", "Untitled", 65536);
     for (int i = 0; i < 65536; i++)
-      AudioPtr[0][i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * i / 44100.0)));
+      AudioPtr[0][i] =
+          static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * i / 44100.0)));
   }
 
   // Sox writes the fixtures, so the preview is judged by files no one here wrote.
-  void Sox(const std::string& args) {
-    ASSERT_EQ(std::system(("sox " + args + " 2>/dev/null").c_str()), 0) << args;
-  }
+  void Sox(const std::string& args) { ASSERT_EQ(std::system(("sox " + args + " 2>/dev/null").c_str()), 0) << args; }
 
   static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -242,16 +240,33 @@ TEST_F(NotePlaybackTest, PreviewOfAFileJustOpenedAsAVoice) {
 TEST_F(NotePlaybackTest, PreviewTakesNoVoiceName) {
   std::vector<uint8_t> f;
   auto str = [&](const std::string& s) { f.insert(f.end(), s.begin(), s.end()); };
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) f.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { f.push_back(v & 0xff); f.push_back(v >> 8); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; i++) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    f.push_back(v & 0xff);
+    f.push_back(v >> 8);
+  };
   const int frames = 100;
-  str("RIFF"); u32(4 + 8 + 16 + 8 + 620 + 8 + 2 * frames); str("WAVE");
-  str("fmt "); u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
-  str("RLND"); u32(620); str("roifxvmc");
+  str("RIFF");
+  u32(4 + 8 + 16 + 8 + 620 + 8 + 2 * frames);
+  str("WAVE");
+  str("fmt ");
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(44100);
+  u32(88200);
+  u16(2);
+  u16(16);
+  str("RLND");
+  u32(620);
+  str("roifxvmc");
   for (int i = 0; i < 3; i++) f.push_back(0);
   str("PADS            ");
   for (int i = 0; i < 593; i++) f.push_back(0);
-  str("data"); u32(2 * frames);
+  str("data");
+  u32(2 * frames);
   for (int i = 0; i < frames; i++) u16(static_cast<uint16_t>(i * 100));
   WriteBytes(Path("roland.wav"), f);
 

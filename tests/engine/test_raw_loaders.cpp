@@ -23,8 +23,8 @@ std::vector<uint8_t> Pattern(size_t n, std::vector<uint8_t> head) {
 struct RawCase {
   const char* name;
   size_t fileBytes;
-  std::vector<uint8_t> head;   // first bytes of the file
-  int loader;                  // 8: SampleLoadAs8Bit, 16: SampleLoadAs16Bit
+  std::vector<uint8_t> head;  // first bytes of the file
+  int loader;                 // 8: SampleLoadAs8Bit, 16: SampleLoadAs16Bit
   int swap;
   int frames;                  // 0: the slot ends up empty
   std::vector<int16_t> first;  // first samples of the voice

@@ -69,7 +69,9 @@ TEST(SampleDefaults, StartValuesAndTypes) {
   EXPECT_EXIT(
       {
         std::string wrong;
-        auto check = [&](bool ok, const char* name) { if (!ok) wrong += std::string(name) + " "; };
+        auto check = [&](bool ok, const char* name) {
+          if (!ok) wrong += std::string(name) + " ";
+        };
         check(SampleCurrentVoice == 0, "SampleCurrentVoice");
         check(SampleCurrentHarmonic == 1, "SampleCurrentHarmonic");
         check(SampleSource == 0, "SampleSource");
@@ -84,7 +86,8 @@ TEST(SampleDefaults, StartValuesAndTypes) {
         check(SampleSaveType == 0 && SampleSubSaveType == 0, "SampleSaveType/SubSaveType");
         check(SampleFile.empty() && SampleSaveFile.empty(), "SampleFile/SaveFile");
         check(SampleOverrideFilename.empty() && SampleLastLoadedFile.empty(), "SampleOverrideFilename/LastLoadedFile");
-        check(!SampleTempLoad && !SampleLoop && !SampleLoopPtr && !SoundLoop && !ChannelLoop, "loop and preview buffers");
+        check(!SampleTempLoad && !SampleLoop && !SampleLoopPtr && !SoundLoop && !ChannelLoop,
+              "loop and preview buffers");
         for (int v = 0; v < 8; v++)
           check(!Sample[v] && !AudioPtr[v] && SampleOk[v] == 0 && SampleName[v].empty() && SampleFilename[v].empty(),
                 "voice slot");
@@ -160,10 +163,10 @@ TEST_F(SampleSetupTest, SourceWaves) {
   struct Case {
     int row, i, want;
   } cases[] = {
-      {0, 0, 0},       {0, 1, 1617},     {0, 32, 32766},  {0, 64, -640},   {0, 95, -32761},
-      {0, 127, -337},  {1, 0, 32767},    {1, 63, 32767},  {1, 64, -32767}, {1, 127, -32767},
-      {2, 0, 0},       {2, 1, 1023},     {2, 32, 32736},  {2, 96, -32736}, {2, 127, -1023},
-      {3, 0, 0},       {3, 63, 32256},   {3, 64, -32767}, {3, 65, -32255}, {3, 127, -511},
+      {0, 0, 0},      {0, 1, 1617},   {0, 32, 32766},  {0, 64, -640},   {0, 95, -32761},
+      {0, 127, -337}, {1, 0, 32767},  {1, 63, 32767},  {1, 64, -32767}, {1, 127, -32767},
+      {2, 0, 0},      {2, 1, 1023},   {2, 32, 32736},  {2, 96, -32736}, {2, 127, -1023},
+      {3, 0, 0},      {3, 63, 32256}, {3, 64, -32767}, {3, 65, -32255}, {3, 127, -511},
   };
   for (const Case& c : cases) EXPECT_EQ(STSource[c.row][c.i], c.want) << "row " << c.row << " i " << c.i;
 

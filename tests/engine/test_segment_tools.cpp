@@ -72,7 +72,7 @@ TEST_F(SegmentToolsTest, ClipboardCopyPasteAndShift) {
 
   struct Case {
     int shift, at0, at127;
-  } cases[] = {{0, 384, 511}, {1, 385, 384}, {-1, 511, 510}, {63, 447, 446}, {-63, 449, 448},
+  } cases[] = {{0, 384, 511},   {1, 385, 384},    {-1, 511, 510},  {63, 447, 446},   {-63, 449, 448},
                {127, 511, 510}, {-128, 384, 511}, {200, 456, 455}, {-1000, 408, 407}};
   for (const Case& c : cases) {
     SampleSegmentShift(0, 5, c.shift);
@@ -119,7 +119,8 @@ TEST_F(SegmentToolsTest, Normalize) {
   };
   for (const Case& c : cases) {
     Ramp(6144);
-    for (int i = 0; i < 128; ++i) Seg(4)[i] = static_cast<int16_t>(i < static_cast<int>(c.values.size()) ? c.values[i] : 0);
+    for (int i = 0; i < 128; ++i)
+      Seg(4)[i] = static_cast<int16_t>(i < static_cast<int>(c.values.size()) ? c.values[i] : 0);
     SampleRangeNormalize(0, 4 * 128, 4 * 128 + 127);
     for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(Seg(4)[i], c.want[i]) << c.what << " [" << i << "]";
     EXPECT_TRUE(SegmentIsRamp(3, 3)) << c.what;
@@ -154,16 +155,15 @@ TEST_F(SegmentToolsTest, DuplicateKeepsOverlappingBlocksIntact) {
     int first, last, dest;
     std::vector<int> wantFrom;  // segment s holds old segment wantFrom[s] for s = 0..9
   } cases[] = {
-      {4, 6, 5, {0, 1, 2, 3, 4, 4, 5, 6, 8, 9}},
-      {4, 6, 3, {0, 1, 2, 4, 5, 6, 6, 7, 8, 9}},
-      {1, 2, 7, {0, 1, 2, 3, 4, 5, 6, 1, 2, 9}},
-      {4, 6, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {4, 6, 5, {0, 1, 2, 3, 4, 4, 5, 6, 8, 9}}, {4, 6, 3, {0, 1, 2, 4, 5, 6, 6, 7, 8, 9}},
+      {1, 2, 7, {0, 1, 2, 3, 4, 5, 6, 1, 2, 9}}, {4, 6, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {6, 4, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
   };
   for (const Case& c : cases) {
     Ramp(6144);
     SampleRangeDuplicate(0, c.first, c.last, c.dest);
-    for (int s = 0; s < 10; ++s) EXPECT_TRUE(SegmentIsRamp(s, c.wantFrom[s])) << c.first << ".." << c.last << "->" << c.dest << " segment " << s;
+    for (int s = 0; s < 10; ++s)
+      EXPECT_TRUE(SegmentIsRamp(s, c.wantFrom[s])) << c.first << ".." << c.last << "->" << c.dest << " segment " << s;
   }
 }
 

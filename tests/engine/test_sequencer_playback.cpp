@@ -24,8 +24,14 @@ std::map<int, Sounded> Channels() {
     switch (c.kind) {
       case headless::ChannelCall::Cue: s.frames = c.sampleFrames; break;
       case headless::ChannelCall::Rate: s.rate = c.value; break;
-      case headless::ChannelCall::Volume: s.volume = c.value; s.volumeSet = true; break;
-      case headless::ChannelCall::Pan: s.pan = c.value; s.panSet = true; break;
+      case headless::ChannelCall::Volume:
+        s.volume = c.value;
+        s.volumeSet = true;
+        break;
+      case headless::ChannelCall::Pan:
+        s.pan = c.value;
+        s.panSet = true;
+        break;
       case headless::ChannelCall::Resume: s.resumed = true; break;
       default: break;
     }
@@ -244,7 +250,7 @@ TEST_F(PlaybackTest, KeyboardNotesOffTheTableAreIgnored) {
     EXPECT_EQ(SampleNote, c.lastNote) << c.note;
   }
   SampleOctave = 3;
-  SongPlayVoice(8, 0, 0);   // no such track
+  SongPlayVoice(8, 0, 0);  // no such track
   SongPlayVoice(0, 0, 0);
   EXPECT_EQ(Channels().size(), 1u);
   // An empty slot sounds nothing.

@@ -83,19 +83,31 @@ TEST_F(SongSetupTest, MixerChannelsAtFaderSeventyAudibleAndMetersZero) {
 }
 
 TEST_F(SongSetupTest, BuiltInCurves) {
-  const float (&F)[SongFunctions][SongFunctionPoints] = SongFunction;
+  const float(&F)[SongFunctions][SongFunctionPoints] = SongFunction;
   struct Case {
     int row, i;
     float want;
     float tolerance;
   } cases[] = {
-      {16, 0, 0.0f, 0},        {16, 127, 0.0f, 0},      {17, 0, 0.0f, 0},
-      {17, 127, 1.0f, 0},      {18, 0, 1.0f, 0},        {18, 1, 0.9375f, 0},
+      {16, 0, 0.0f, 0},
+      {16, 127, 0.0f, 0},
+      {17, 0, 0.0f, 0},
+      {17, 127, 1.0f, 0},
+      {18, 0, 1.0f, 0},
+      {18, 1, 0.9375f, 0},
       {18, 127, 0.000276f, 2e-6f},
-      {19, 0, 0.0f, 0},        {19, 63, 1.0f, 0},       {19, 64, 1.0f, 0},
-      {19, 127, 0.0f, 0},      {20, 0, 0.0f, 1e-3f},    {20, 63, 1.0f, 1e-3f},
-      {20, 127, 0.0f, 2e-3f},  {21, 0, 0.0f, 0},        {21, 64, 1.0f, 1e-4f},
-      {21, 127, 0.005f, 1e-3f}, {22, 0, 0.00006f, 2e-5f}, {22, 127, 0.9999f, 1e-4f},
+      {19, 0, 0.0f, 0},
+      {19, 63, 1.0f, 0},
+      {19, 64, 1.0f, 0},
+      {19, 127, 0.0f, 0},
+      {20, 0, 0.0f, 1e-3f},
+      {20, 63, 1.0f, 1e-3f},
+      {20, 127, 0.0f, 2e-3f},
+      {21, 0, 0.0f, 0},
+      {21, 64, 1.0f, 1e-4f},
+      {21, 127, 0.005f, 1e-3f},
+      {22, 0, 0.00006f, 2e-5f},
+      {22, 127, 0.9999f, 1e-4f},
   };
   for (const Case& c : cases) {
     if (c.tolerance == 0) {

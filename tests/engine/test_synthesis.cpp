@@ -157,7 +157,8 @@ TEST_F(SynthesisTest, SpectrumFollowsTheFaders) {
   std::vector<int16_t> seg = Segment(0, 0);
   auto bin = [&](int k) {
     std::complex<double> sum = 0;
-    for (int n = 0; n < 127; n++) sum += static_cast<double>(seg[n]) * std::polar(1.0, -2.0 * std::numbers::pi * k * n / 127.0);
+    for (int n = 0; n < 127; n++)
+      sum += static_cast<double>(seg[n]) * std::polar(1.0, -2.0 * std::numbers::pi * k * n / 127.0);
     return std::abs(sum);
   };
   EXPECT_NEAR(bin(2) / bin(1), 0.50, 0.01);
@@ -200,8 +201,8 @@ TEST_F(SynthesisTest, WholeVoiceSourceMixesTheFirstSegments) {
   MakeVoice(3, 6144);
   for (int s = 0; s < 48; s++)
     for (int i = 0; i < 128; i++) AudioPtr[3][s * 128 + i] = static_cast<int16_t>((s + 1) * 10 + i);
-  SampleHarmonics[0][2][1] = 256 / 2;   // segment 0 at half
-  SampleHarmonics[0][2][48] = 255;      // segment 47
+  SampleHarmonics[0][2][1] = 256 / 2;  // segment 0 at half
+  SampleHarmonics[0][2][48] = 255;     // segment 47
   SampleClip = 1;
   SampleCompute(0, 2, 5, 3);
   std::vector<int16_t> seg = Segment(0, 2);

@@ -20,7 +20,7 @@ class VoiceReader : public ::testing::Test {
 
 struct SoxCase {
   const char* file;
-  const char* format;  // sox output options
+  const char* format;     // sox output options
   bool ownReaderTakesIt;  // 8/16-bit PCM, 1 or 2 channels: the program's own reader loads it
 };
 
@@ -37,8 +37,7 @@ const SoxCase kSoxCases[] = {
     {"aifc_none.aif", "-r 44100 -c 1 -b 16 -t aifc", true},
 };
 
-void ExpectSamplesNear(const std::vector<int16_t>& got, const std::vector<int16_t>& want, int tolerance,
-                       size_t count) {
+void ExpectSamplesNear(const std::vector<int16_t>& got, const std::vector<int16_t>& want, int tolerance, size_t count) {
   ASSERT_GE(got.size(), count);
   ASSERT_GE(want.size(), count);
   for (size_t i = 0; i < count; i++) ASSERT_NEAR(got[i], want[i], tolerance) << "sample " << i;
@@ -174,19 +173,18 @@ TEST_F(VoiceReader, AiffLayouts) {
   const std::vector<int16_t> w = {0x1234, -2, 7, 32767, -32768};
   const std::vector<int16_t> none;
   const AiffCase cases[] = {
-      {"ssnd of 8 + 2n bytes yields n samples", Form("AIFF", {CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w))}).b,
-       w},
+      {"ssnd of 8 + 2n bytes yields n samples", Form("AIFF", {CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w))}).b, w},
       {"ssnd data offset is honoured", Form("AIFF", {CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w), 6)}).b, w},
-      {"fewer frames in COMM than data", Form("AIFF", {CommChunk(1, 3, 16), SsndChunk(BigEndianWords(w))}).b,
+      {"fewer frames in COMM than data",
+       Form("AIFF", {CommChunk(1, 3, 16), SsndChunk(BigEndianWords(w))}).b,
        {0x1234, -2, 7}},
       {"AIFC NONE is big-endian",
-       Form("AIFC", {IffChunk("FVER", Bytes().be32(0xA2805140)), CommChunk(1, 5, 16, "NONE"),
-                     SsndChunk(BigEndianWords(w))}).b,
+       Form("AIFC",
+            {IffChunk("FVER", Bytes().be32(0xA2805140)), CommChunk(1, 5, 16, "NONE"), SsndChunk(BigEndianWords(w))})
+           .b,
        w},
-      {"AIFC twos is big-endian",
-       Form("AIFC", {CommChunk(1, 5, 16, "twos"), SsndChunk(BigEndianWords(w))}).b, w},
-      {"AIFC sowt is little-endian",
-       Form("AIFC", {CommChunk(1, 5, 16, "sowt"), SsndChunk(LittleEndianWords(w))}).b, w},
+      {"AIFC twos is big-endian", Form("AIFC", {CommChunk(1, 5, 16, "twos"), SsndChunk(BigEndianWords(w))}).b, w},
+      {"AIFC sowt is little-endian", Form("AIFC", {CommChunk(1, 5, 16, "sowt"), SsndChunk(LittleEndianWords(w))}).b, w},
       {"AIFC with another compression is not read",
        Form("AIFC", {CommChunk(1, 5, 16, "ima4"), SsndChunk(BigEndianWords(w))}).b, none},
       {"8-bit AIFF is not read", Form("AIFF", {CommChunk(1, 10, 8), SsndChunk(BigEndianWords(w))}).b, none},
@@ -194,11 +192,11 @@ TEST_F(VoiceReader, AiffLayouts) {
       {"SSND before COMM is not read", Form("AIFF", {SsndChunk(BigEndianWords(w)), CommChunk(1, 5, 16)}).b, none},
       {"MARK and INST are passed",
        Form("AIFF", {IffChunk("MARK", Bytes().be16(0)), CommChunk(1, 5, 16), IffChunk("INST", Bytes().zeros(20)),
-                     SsndChunk(BigEndianWords(w))}).b,
+                     SsndChunk(BigEndianWords(w))})
+           .b,
        w},
       {"odd chunk is followed by its pad byte",
-       Form("AIFF", {IffChunk("ANNO", Bytes().str("odd")), CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w))}).b,
-       w},
+       Form("AIFF", {IffChunk("ANNO", Bytes().str("odd")), CommChunk(1, 5, 16), SsndChunk(BigEndianWords(w))}).b, w},
       {"not a FORM file", Bytes().str("RIFF").be32(4).str("AIFF").b, none},
   };
   for (const AiffCase& c : cases) {
@@ -300,9 +298,9 @@ TEST_F(VoiceReader, FailedLoadsLeaveTheVoiceAsItWasAndTheProgramRunning) {
   std::filesystem::create_directory(dir / "folder.wav");
   ASSERT_EQ(mkfifo((dir / "pipe.aif").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((dir / "pipe.vcd").c_str(), 0600), 0);
-  for (const std::string& path : {junk, dir / "missing.wav", dir / "missing.aif", dir / "missing.vcd",
-                                  dir / "missing.ogg", dir / "missing", dir / "folder.wav", dir / "pipe.aif",
-                                  dir / "pipe.vcd"}) {
+  for (const std::string& path :
+       {junk, dir / "missing.wav", dir / "missing.aif", dir / "missing.vcd", dir / "missing.ogg", dir / "missing",
+        dir / "folder.wav", dir / "pipe.aif", dir / "pipe.vcd"}) {
     SCOPED_TRACE(path);
     FreshEngine();
     MakeRampVoice(256, "Old");
@@ -415,9 +413,11 @@ TEST_F(VoiceReader, ExtensibleWavReadsLikePlainPcm) {
     Bytes file;
     std::vector<int16_t> want;
   } cases[] = {
-      {"16-bit mono", Riff({ExtensibleFmt(1, 16, 1), RawChunk("RLND", payload), DataChunk({7, -7, 300})}),
+      {"16-bit mono",
+       Riff({ExtensibleFmt(1, 16, 1), RawChunk("RLND", payload), DataChunk({7, -7, 300})}),
        {7, -7, 300}},
-      {"16-bit stereo", Riff({ExtensibleFmt(2, 16, 1), RawChunk("RLND", payload), DataChunk({1, 2, 3, 4})}),
+      {"16-bit stereo",
+       Riff({ExtensibleFmt(2, 16, 1), RawChunk("RLND", payload), DataChunk({1, 2, 3, 4})}),
        {1, 2, 3, 4}},
       {"8-bit mono", Riff({ExtensibleFmt(1, 8, 1), RawChunk("RLND", payload), eight}), {0, 16384, -16384, 32512}},
       {"float sub-format", Riff({ExtensibleFmt(1, 16, 3), RawChunk("RLND", payload), DataChunk({1, 2})}), {}},

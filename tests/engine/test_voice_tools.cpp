@@ -122,7 +122,11 @@ TEST_F(VoiceToolsTest, FadesAndReverse) {
     std::vector<int> after;
   } cases[] = {
       {"fade in", SampleVoiceFadeIn, {1000, 1000, 1000, 1000, 1000, 1000}, 0, 4, {0, 250, 500, 750, 1000, 1000}},
-      {"fade out", SampleVoiceFadeOut, {-1000, -1000, -1000, -1000, -1000, -1000}, 0, 4,
+      {"fade out",
+       SampleVoiceFadeOut,
+       {-1000, -1000, -1000, -1000, -1000, -1000},
+       0,
+       4,
        {-1000, -750, -500, -250, 0, -1000}},
       {"fade in of full scale", SampleVoiceFadeIn, {-32768, -32768, 32767}, 0, 2, {0, -16384, 32767}},
       {"fade over three", SampleVoiceFadeIn, {3000, 3000, 3000, 3000}, 0, 3, {0, 1000, 2000, 3000}},
@@ -168,11 +172,8 @@ TEST_F(VoiceToolsTest, Delete) {
     int from, to, length;
     int at10, wantAt10, wantLast;
   } cases[] = {
-      {10, 20, 6134, 10, 20, 6143},
-      {10, 100000, 10, 9, 9, 9},
-      {-5, 10, 6134, 0, 10, 6143},
-      {20, 10, 6144, 10, 10, 6143},
-      {6144, 7000, 6144, 10, 10, 6143},
+      {10, 20, 6134, 10, 20, 6143}, {10, 100000, 10, 9, 9, 9},        {-5, 10, 6134, 0, 10, 6143},
+      {20, 10, 6144, 10, 10, 6143}, {6144, 7000, 6144, 10, 10, 6143},
   };
   for (const Case& c : cases) {
     Ramp(0, 6144);

@@ -29,10 +29,10 @@ TEST_F(ZeroSearchTest, RangeGuard) {
   struct Case {
     int first, last, valid;
   } cases[] = {
-      {0, 99, 1}, {0, 0, 1}, {99, 99, 1}, {10, 20, 1},  // inside, both ends inclusive
-      {-1, -1, 0}, {-1, 50, 0},                          // no selection, or a start before the voice
-      {0, 100, 0}, {100, 100, 0},                        // past the last sample
-      {20, 10, 0},                                       // ends crossed
+      {0, 99, 1},  {0, 0, 1},     {99, 99, 1}, {10, 20, 1},  // inside, both ends inclusive
+      {-1, -1, 0}, {-1, 50, 0},                              // no selection, or a start before the voice
+      {0, 100, 0}, {100, 100, 0},                            // past the last sample
+      {20, 10, 0},                                           // ends crossed
   };
   for (const Case& c : cases) EXPECT_EQ(SampleRangeValid(0, c.first, c.last), c.valid) << c.first << ".." << c.last;
   EXPECT_EQ(SampleRangeValid(1, 0, 0), 0) << "empty slot";
@@ -46,13 +46,12 @@ TEST_F(ZeroSearchTest, FindsAZeroRightAfterAPositiveSample) {
   struct Case {
     int from, to, hit;
   } cases[] = {
-      {2, 9, 6},   // 3 follows a negative, 4 a zero: passed over
-      {7, 9, 8},
-      {9, 0, 8},   // downwards: 8 is examined right after 9 (value 2)
-      {6, 0, 4},   // 6 examined first (before = 0: no hit), then 5 (4), then 4 (0 after 4)
-      {3, 0, -1},  // downwards 1 follows 2 (-3): passed over
-      {0, 1, 1},   // upwards 1 follows 0 (5)
-      {1, 1, -1},  // the first sample examined is never a hit
+      {2, 9, 6},              // 3 follows a negative, 4 a zero: passed over
+      {7, 9, 8},  {9, 0, 8},  // downwards: 8 is examined right after 9 (value 2)
+      {6, 0, 4},              // 6 examined first (before = 0: no hit), then 5 (4), then 4 (0 after 4)
+      {3, 0, -1},             // downwards 1 follows 2 (-3): passed over
+      {0, 1, 1},              // upwards 1 follows 0 (5)
+      {1, 1, -1},             // the first sample examined is never a hit
   };
   for (const Case& c : cases) EXPECT_EQ(SampleZeroSearch(0, c.from, c.to), c.hit) << c.from << ".." << c.to;
 }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/sample.h"
-#include "fresh_state.h"
 #include "engine/voice_files.h"
+#include "fresh_state.h"
 
 namespace voicetest {
 

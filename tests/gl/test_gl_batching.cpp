@@ -114,9 +114,9 @@ TEST_F(GlCanvas, AlternatingBarsAndSlopedLinesAreOneDrawCall) {
   SetColor(0, 200, 0);
   const long before = gl_render::DrawCalls();
   for (int x = 0; x < 150; x++) {
-    DrawLine(x, 60, x, 60 - (x * 7) % 40);             // bar
+    DrawLine(x, 60, x, 60 - (x * 7) % 40);                           // bar
     DrawLine(x, 60 - (x * 7) % 40, x + 1, 60 - ((x + 1) * 7) % 40);  // wave segment
-    DrawRect(x, 100, 1, 5);                            // bar as a rectangle
+    DrawRect(x, 100, 1, 5);                                          // bar as a rectangle
   }
   Lit();
   // The first bar opens a triangle batch, the first wave segment a line batch that takes the rest.

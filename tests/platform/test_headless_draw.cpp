@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-
 #include "headless.h"
 
 using headless::DrawCall;
@@ -113,8 +112,8 @@ TEST(HeadlessDraw, FilledTrianglesAndQuadsAreRecordedWithTheirCorners) {
   EXPECT_EQ(std::vector<float>({calls[0].x, calls[0].y, calls[0].x2, calls[0].y2, calls[0].x3, calls[0].y3}),
             std::vector<float>({1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(calls[1].kind, DrawCall::Quad);
-  EXPECT_EQ(std::vector<float>({calls[1].x, calls[1].y, calls[1].x2, calls[1].y2, calls[1].x3, calls[1].y3,
-                                calls[1].x4, calls[1].y4}),
+  EXPECT_EQ(std::vector<float>(
+                {calls[1].x, calls[1].y, calls[1].x2, calls[1].y2, calls[1].x3, calls[1].y3, calls[1].x4, calls[1].y4}),
             std::vector<float>({10, 11, 12, 13, 14, 15, 16, 17}));
   for (const auto& c : calls) {
     EXPECT_EQ(c.r, 10);

@@ -66,7 +66,7 @@ TEST(Mixer, PanLawKeepsTheCentreAtFullLevel) {
   struct Case {
     float volume, pan, left, right;
   } cases[] = {
-      {1, 0, 1, 1},     {1, 1, 0, 1},      {1, -1, 1, 0},     {0.5f, 0.5f, 0.25f, 0.5f},
+      {1, 0, 1, 1},          {1, 1, 0, 1}, {1, -1, 1, 0}, {0.5f, 0.5f, 0.25f, 0.5f},
       {1, -0.25f, 1, 0.75f}, {2, 3, 0, 1}, {-1, 0, 0, 0},
   };
   for (const auto& c : cases) {

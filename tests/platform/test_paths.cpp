@@ -28,8 +28,8 @@ TEST(Paths, SplitsPathsIntoFolderNameAndExtension) {
       {"dir/", "dir", "", "", "dir/", ""},
       {"dir/.hidden", "dir", "", ".hidden", "dir/.hidden", ".hidden"},
       {"dir/name.", "dir", "", "name.", "dir/name", "name"},
-      {"/usr/bin/../Resources/fader.png", "/usr/bin/../Resources", "png", "fader.png",
-       "/usr/bin/../Resources/fader", "fader"},
+      {"/usr/bin/../Resources/fader.png", "/usr/bin/../Resources", "png", "fader.png", "/usr/bin/../Resources/fader",
+       "fader"},
       {"", "", "", "", "", ""},
   };
   for (const auto& c : cases) {
@@ -75,8 +75,8 @@ TEST(Files, KindsSizesAndSortedListings) {
   ASSERT_TRUE(d);
   std::vector<std::string> names;
   for (std::string n = NextFile(d); !n.empty(); n = NextFile(d)) names.push_back(n);
-  const std::vector<std::string> expected = {".", "..", "B.wav", "_x", "a", "b.wav", "dangling",
-                                             "linkdir", "linkfile", "sub", "\xc3\xa9t\xc3\xa9.wav"};
+  const std::vector<std::string> expected = {
+      ".", "..", "B.wav", "_x", "a", "b.wav", "dangling", "linkdir", "linkfile", "sub", "\xc3\xa9t\xc3\xa9.wav"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(NextFile(d), "");
   CloseDir(d);

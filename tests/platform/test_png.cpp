@@ -25,12 +25,9 @@ TEST(Png, EveryColourTypeDecodesToStraightRgba) {
     std::array<int, 4> rgba;
   };
   const Case cases[] = {
-      {"rgba.png", 4, 3, 3, 2, {255, 0, 0, 127}},
-      {"gray16.png", 2, 5, 1, 2, {128, 128, 128, 255}},
-      {"gray16.png", 2, 5, 0, 4, {0, 0, 0, 255}},
-      {"palette.png", 3, 3, 1, 1, {0, 255, 0, 255}},
-      {"palette.png", 3, 3, 0, 0, {0, 0, 255, 255}},
-      {"interlaced.png", 6, 4, 5, 3, {0x33, 0x66, 0x99, 255}},
+      {"rgba.png", 4, 3, 3, 2, {255, 0, 0, 127}},    {"gray16.png", 2, 5, 1, 2, {128, 128, 128, 255}},
+      {"gray16.png", 2, 5, 0, 4, {0, 0, 0, 255}},    {"palette.png", 3, 3, 1, 1, {0, 255, 0, 255}},
+      {"palette.png", 3, 3, 0, 0, {0, 0, 255, 255}}, {"interlaced.png", 6, 4, 5, 3, {0x33, 0x66, 0x99, 255}},
   };
   for (const Case& c : cases) {
     TPixmap p = LoadPixmapPNG(Fixture(c.file));

@@ -45,8 +45,8 @@ class SoundLoaderTest : public ::testing::Test {
       std::ofstream raw(Path("src.raw"), std::ios::binary);
       raw.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() * 2));
     }
-    Run("sox -D -t raw -r " + std::to_string(hertz) + " -e signed-integer -b 16 -L -c " +
-        std::to_string(channels) + " '" + Path("src.raw") + "' " + options + " '" + Path(name) + "'");
+    Run("sox -D -t raw -r " + std::to_string(hertz) + " -e signed-integer -b 16 -L -c " + std::to_string(channels) +
+        " '" + Path("src.raw") + "' " + options + " '" + Path(name) + "'");
   }
 
   // What sox reads from the file, as 16-bit frames with the channel count `channels`.
@@ -76,16 +76,11 @@ TEST_F(SoundLoaderTest, ReadsCommonLayoutsAsSoxDoes) {
     const char* options;
     bool exact;  // holds the 16-bit source unchanged
   } cases[] = {
-      {"m16.wav", 1, 44100, "-b 16", true},
-      {"s16.wav", 2, 22050, "-b 16", true},
-      {"m8.wav", 1, 11025, "-b 8", false},
-      {"m24.wav", 1, 48000, "-b 24", true},
-      {"s32.wav", 2, 44100, "-b 32", true},
-      {"f32.wav", 1, 44100, "-e floating-point -b 32", true},
-      {"m16.aiff", 1, 32000, "-b 16", true},
-      {"s16.aifc", 2, 44100, "-t aifc -b 16", true},
-      {"s24.flac", 2, 96000, "-b 24", true},
-      {"m16.flac", 1, 8000, "-b 16", true},
+      {"m16.wav", 1, 44100, "-b 16", true},  {"s16.wav", 2, 22050, "-b 16", true},
+      {"m8.wav", 1, 11025, "-b 8", false},   {"m24.wav", 1, 48000, "-b 24", true},
+      {"s32.wav", 2, 44100, "-b 32", true},  {"f32.wav", 1, 44100, "-e floating-point -b 32", true},
+      {"m16.aiff", 1, 32000, "-b 16", true}, {"s16.aifc", 2, 44100, "-t aifc -b 16", true},
+      {"s24.flac", 2, 96000, "-b 24", true}, {"m16.flac", 1, 8000, "-b 16", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

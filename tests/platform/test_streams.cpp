@@ -106,7 +106,9 @@ TEST_F(StreamsTest, WritesLittleEndianValuesAndLines) {
   EXPECT_EQ(StreamSize(s), 21);
   EXPECT_EQ(CloseStream(s), 1);
   EXPECT_EQ(CloseStream(s), 0);  // already closed
-  EXPECT_EQ(Get("out"), std::string("RIFF\xfe\xff\xff\xff\x34\x12\xff" "k=\"v\"\r\n\x00\x01\x02", 21));
+  EXPECT_EQ(Get("out"), std::string("RIFF\xfe\xff\xff\xff\x34\x12\xff"
+                                    "k=\"v\"\r\n\x00\x01\x02",
+                                    21));
   EXPECT_EQ(Entries(), 1);  // no temporary file left behind
 }
 

@@ -58,9 +58,9 @@ TEST(ControlKinds, TailTypesOfTheProgramsTableMatchTheRows) {
   const struct {
     int kind;
     const char* types;
-  } cases[] = {{GuiPlainText, "s"}, {GuiUIButton, "sssii"}, {GuiFlatButton, "siii"}, {GuiVolumeMeter, "iiis"},
-               {GuiMasterVolume, "iis"}, {GuiPattern, "iiiii"}, {GuiWaveSelect, "ii"}, {GuiBox3d, "iiii"},
-               {GuiFolder, ""}, {GuiChannelPanInput, "iii"}};
+  } cases[] = {{GuiPlainText, "s"},      {GuiUIButton, "sssii"},     {GuiFlatButton, "siii"}, {GuiVolumeMeter, "iiis"},
+               {GuiMasterVolume, "iis"}, {GuiPattern, "iiiii"},      {GuiWaveSelect, "ii"},   {GuiBox3d, "iiii"},
+               {GuiFolder, ""},          {GuiChannelPanInput, "iii"}};
   for (const auto& c : cases) EXPECT_STREQ(GuiKindTail(c.kind), c.types) << "kind " << c.kind;
   EXPECT_TRUE(GuiTableCount(GuiTableItems()).ok);
 }

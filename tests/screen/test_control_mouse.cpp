@@ -143,8 +143,8 @@ TEST_F(ControlMouse, SegmentDrawingStoresClampedSamples) {
   int16_t past = SegmentVolumeClipPtr[128];
   struct {
     int lx, ly, col, want;
-  } cases[] = {{0, 0, 0, 32767},      {2, 100, 1, 0},          {255, 200, 127, -32767},
-               {256, 50, 127, 16383}, {-30, -400, 0, 32767},   {4000, 4000, 127, -32767}};
+  } cases[] = {{0, 0, 0, 32767},      {2, 100, 1, 0},        {255, 200, 127, -32767},
+               {256, 50, 127, 16383}, {-30, -400, 0, 32767}, {4000, 4000, 127, -32767}};
   for (auto k : cases) {
     Press(i, k.lx, k.ly);
     EXPECT_EQ(SegmentVolumeClipPtr[k.col], k.want) << k.lx << "," << k.ly;
@@ -212,13 +212,13 @@ TEST_F(ControlMouse, NoteChooserMapsWhiteAndBlackKeys) {
   struct {
     int lx, ly, want;
   } cases[] = {
-      {211, 80, 36},   // first white key of octave 3
-      {211, 10, 37},   // black zone near the left edge of octave 3: C sharp
-      {245, 80, 41},   // F of octave 3
-      {0, 91, 0},      // bottom left corner
-      {560, 80, 95},   // right edge line: the last key, not octave 8
-      {560, 0, 95},    // right edge line in the black zone: the last black key
-      {-200, 10, 1},   // dragged off the left end
+      {211, 80, 36},  // first white key of octave 3
+      {211, 10, 37},  // black zone near the left edge of octave 3: C sharp
+      {245, 80, 41},  // F of octave 3
+      {0, 91, 0},     // bottom left corner
+      {560, 80, 95},  // right edge line: the last key, not octave 8
+      {560, 0, 95},   // right edge line in the black zone: the last black key
+      {-200, 10, 1},  // dragged off the left end
   };
   for (auto k : cases) {
     Press(i, k.lx, k.ly);
@@ -380,11 +380,11 @@ TEST_F(FileListPress, DoubleClickUnder190MillisecondsTriggersTheCompanion) {
 
 TEST_F(FileListPress, PressesOutsideTheEntriesChangeNothing) {
   UICurrentFile = 2;
-  Press(list, 10, RowY(3));       // below the last row of column 0: not entry 3 of column 1
+  Press(list, 10, RowY(3));  // below the last row of column 0: not entry 3 of column 1
   EXPECT_EQ(UICurrentFile, 2);
   Press(list, 270 * 2, RowY(0));  // column 2 holds nothing
   EXPECT_EQ(UICurrentFile, 2);
-  UIFileCol = -1;                 // a list not drawn since its folder changed
+  UIFileCol = -1;  // a list not drawn since its folder changed
   Press(list, 10, RowY(0));
   EXPECT_EQ(UICurrentFile, 2);
 }
@@ -438,9 +438,9 @@ TEST_F(ControlMouse, ButtonsAreDispatchedUnchanged) {
 }
 
 TEST_F(ControlMouse, ZeroSizedControlsNeverDivideByZero) {
-  int kinds[] = {GuiVFader,       GuiHFader,   GuiBarFader, GuiChannelPanInput, GuiFunctionInput,
-                 GuiWave2dDraw,   GuiWaveTrue, GuiPianoButton, GuiChannelAlloc, GuiPattern,
-                 GuiVoiceBox,     GuiSong,     GuiSequences,   GuiSongPattern};
+  int kinds[] = {GuiVFader,     GuiHFader,   GuiBarFader,    GuiChannelPanInput, GuiFunctionInput,
+                 GuiWave2dDraw, GuiWaveTrue, GuiPianoButton, GuiChannelAlloc,    GuiPattern,
+                 GuiVoiceBox,   GuiSong,     GuiSequences,   GuiSongPattern};
   for (int k : kinds) {
     ControlsModuleInit();
     int i = Add(14, k, 1, 0, 0);

@@ -180,10 +180,8 @@ TEST_F(FunctionViews, GuardsShowTheFrameAndWhereMeaningfulTheLabels) {
     int envelope, row, harmonic, frames;
     bool labels;
   } cases[] = {
-      {"envelope of an empty slot", 1, 0, 1, 0, true},
-      {"curve row 24", 0, 24, 1, 16384, false},
-      {"curve row -1", 0, -1, 1, 16384, false},
-      {"harmonic 0", 1, 0, 0, 16384, false},
+      {"envelope of an empty slot", 1, 0, 1, 0, true}, {"curve row 24", 0, 24, 1, 16384, false},
+      {"curve row -1", 0, -1, 1, 16384, false},        {"harmonic 0", 1, 0, 0, 16384, false},
       {"harmonic 49", 1, 0, 49, 16384, false},
   };
   for (const Case& k : cases) {

@@ -37,10 +37,10 @@ TEST_F(PageTable, SubPageEntries) {
     const char* name;
     int page;
   } entries[] = {
-      {0, 0, "Index", 1},      {0, 2, "Screen", 3},      {1, 0, "Create", 11},    {1, 1, "Open", 5},
-      {1, 2, "Save", 35},      {2, 1, "Envelope", 32},   {3, 6, "Sg 64-127", 10}, {4, 6, "Draw", 29},
-      {5, 2, "Repair", 33},    {5, 3, "Alloc", 19},      {7, 3, "Volume", 27},    {8, 0, "Play", 6},
-      {9, 0, "Keyboard", 21},  {9, 1, "", 0},            {3, 7, "", 0},           {1, 3, "", 0},
+      {0, 0, "Index", 1},     {0, 2, "Screen", 3},    {1, 0, "Create", 11},    {1, 1, "Open", 5},
+      {1, 2, "Save", 35},     {2, 1, "Envelope", 32}, {3, 6, "Sg 64-127", 10}, {4, 6, "Draw", 29},
+      {5, 2, "Repair", 33},   {5, 3, "Alloc", 19},    {7, 3, "Volume", 27},    {8, 0, "Play", 6},
+      {9, 0, "Keyboard", 21}, {9, 1, "", 0},          {3, 7, "", 0},           {1, 3, "", 0},
   };
   for (const Entry& e : entries) {
     EXPECT_EQ(UIPageSub[e.i][e.j], e.name) << e.i << "," << e.j;

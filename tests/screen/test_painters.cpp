@@ -105,16 +105,44 @@ TEST_F(Painters, EveryPainterDrawsAndLeavesAlphaLineWidthAndScaleAtOne) {
     int kind;
     int style;  // n_Pos or n_Min where the kind reads a style
   };
-  const Case cases[] = {{GuiPlainText, 0},    {GuiImage, 0},         {GuiColBox, 0},         {GuiBox, 1},
-                        {GuiBox, 2},          {GuiBox, 5},           {GuiBox, 6},            {GuiBox, 7},
-                        {GuiBox, 8},          {GuiButtonText, 0},    {GuiTextVCenter, 0},    {GuiPianoRaw, 0},
-                        {GuiVolumeMeter, 0},  {GuiBigText, 0},       {GuiBigTextVoice, 0},   {GuiBigTextSegment, 0},
-                        {GuiUIButton, 0},     {GuiUIButton, 3},      {GuiBox3d, 0},          {GuiFaderNumbers, 0},
-                        {GuiFaderNumbers, 2}, {GuiMasterVolume, 0},  {GuiButton, 0},         {GuiVFader, 0},
-                        {GuiHFader, 0},       {GuiColButton, 0},     {GuiBarFader, 0},       {GuiVoiceBox, 0},
-                        {GuiTextInput, 0},    {GuiInputLine, 0},     {GuiButtonRepeat, 0},   {GuiChannelVolume, 0},
-                        {GuiChannelPan, 0},   {GuiTrueFader, 0},     {GuiChannelPanInput, 0}, {GuiVFaderBlank, 0},
-                        {GuiHFaderBlank, 0},  {GuiFlatButton, 0}};
+  const Case cases[] = {{GuiPlainText, 0},
+                        {GuiImage, 0},
+                        {GuiColBox, 0},
+                        {GuiBox, 1},
+                        {GuiBox, 2},
+                        {GuiBox, 5},
+                        {GuiBox, 6},
+                        {GuiBox, 7},
+                        {GuiBox, 8},
+                        {GuiButtonText, 0},
+                        {GuiTextVCenter, 0},
+                        {GuiPianoRaw, 0},
+                        {GuiVolumeMeter, 0},
+                        {GuiBigText, 0},
+                        {GuiBigTextVoice, 0},
+                        {GuiBigTextSegment, 0},
+                        {GuiUIButton, 0},
+                        {GuiUIButton, 3},
+                        {GuiBox3d, 0},
+                        {GuiFaderNumbers, 0},
+                        {GuiFaderNumbers, 2},
+                        {GuiMasterVolume, 0},
+                        {GuiButton, 0},
+                        {GuiVFader, 0},
+                        {GuiHFader, 0},
+                        {GuiColButton, 0},
+                        {GuiBarFader, 0},
+                        {GuiVoiceBox, 0},
+                        {GuiTextInput, 0},
+                        {GuiInputLine, 0},
+                        {GuiButtonRepeat, 0},
+                        {GuiChannelVolume, 0},
+                        {GuiChannelPan, 0},
+                        {GuiTrueFader, 0},
+                        {GuiChannelPanInput, 0},
+                        {GuiVFaderBlank, 0},
+                        {GuiHFaderBlank, 0},
+                        {GuiFlatButton, 0}};
   for (const Case& k : cases) {
     for (int variant = 0; variant < 4; variant++) {
       TControl c = Make(k.kind);
@@ -131,8 +159,8 @@ TEST_F(Painters, EveryPainterDrawsAndLeavesAlphaLineWidthAndScaleAtOne) {
       if (k.kind == GuiTrueFader) c.Text = kResources + "fader.png";
       UIPageControl[0][0] = variant == 1 ? 0 : -1;  // focused in one variant
       PaintPage({c});
-      const std::string what = "kind " + std::to_string(k.kind) + " style " + std::to_string(k.style) +
-                               " variant " + std::to_string(variant);
+      const std::string what = "kind " + std::to_string(k.kind) + " style " + std::to_string(k.style) + " variant " +
+                               std::to_string(variant);
       EXPECT_GT(headless::DrawCalls().size(), 1u) << what;  // more than the page-area clear
       ExpectStateRestored(what);
     }
@@ -221,8 +249,7 @@ TEST_F(Painters, FaderValuesFarOutsideTheirRangeStayDrawable) {
     headless::ClearDrawCalls();
     UIDrawGuiVFader(100, 100, 80, 120, 25, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, 1, UIColLo, UICol);
     UIDrawGuiHFader(100, 100, 120, 30, 25, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, 1, UIColLo, UICol);
-    UIDrawGuiTrueFader(10, 20, 20, 200, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, "no-such-knob.png", UIColLo,
-                       UICol);
+    UIDrawGuiTrueFader(10, 20, 20, 200, k.nMin, k.nMax, k.nMax - k.nMin, k.nPos, 1, "no-such-knob.png", UIColLo, UICol);
     for (const auto& c : headless::DrawCalls()) {
       for (float v : {c.x, c.y, c.x2, c.y2}) {
         ASSERT_TRUE(std::isfinite(v)) << k.nMin << ".." << k.nMax << " at " << k.nPos;
@@ -289,8 +316,8 @@ TEST_F(Painters, MeterIsGreenToEightyOrangeToEightyEightAndRedAbove) {
   struct Case {
     int value, green, orange, red, topRed;
   } cases[] = {
-      {0, 0, 0, 1, 112},   {79, 39, 0, 1, 33}, {80, 40, 0, 1, 32},
-      {88, 40, 4, 1, 24},  {89, 40, 5, 1, 23}, {100, 40, 4, 7, 12},
+      {0, 0, 0, 1, 112},  {79, 39, 0, 1, 33}, {80, 40, 0, 1, 32},
+      {88, 40, 4, 1, 24}, {89, 40, 5, 1, 23}, {100, 40, 4, 7, 12},
   };
   for (const Case& k : cases) {
     headless::ClearDrawCalls();
@@ -300,8 +327,10 @@ TEST_F(Painters, MeterIsGreenToEightyOrangeToEightyEightAndRedAbove) {
       if (c.x == 14 && c.x2 == 25) visible[static_cast<int>(c.y)] = c;
     int green = 0, orange = 0, red = 0, topRed = 1000;
     for (const auto& [y, c] : visible) {
-      if (Is(c, 0, 240, 0)) green++;
-      else if (Is(c, 255, 200, 0)) orange++;
+      if (Is(c, 0, 240, 0))
+        green++;
+      else if (Is(c, 255, 200, 0))
+        orange++;
       else if (Is(c, 255, 50, 50)) {
         red++;
         topRed = std::min(topRed, y);
@@ -683,8 +712,10 @@ TEST(PaintersOnTheProgramTable, EveryPagePaintsAndLeavesTheStateAtOne) {
     SongModuleInit();
     DataModuleInit();
     ControlsModuleInit();
-    if (size == 0) UISetWindow(800, 600);
-    else UISetWindow(1680, 1050);
+    if (size == 0)
+      UISetWindow(800, 600);
+    else
+      UISetWindow(1680, 1050);
     DataSetup();
     SampleSetup();
     SongSetup();

@@ -67,9 +67,8 @@ class RangeViews : public ::testing::Test {
     return xs;
   }
   static bool HasLine(const std::vector<DrawCall>& calls, float x1, float y1, float x2, float y2) {
-    return std::any_of(calls.begin(), calls.end(), [&](const DrawCall& d) {
-      return d.x == x1 && d.y == y1 && d.x2 == x2 && d.y2 == y2;
-    });
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const DrawCall& d) { return d.x == x1 && d.y == y1 && d.x2 == x2 && d.y2 == y2; });
   }
 };
 
@@ -205,7 +204,9 @@ TEST_F(RangeViews, LoopFindShowsZeroOutsideTheVoiceAndTheMovedTraceOnTop) {
   // Drawn under first, on top last; then the blue loop-point marker.
   const auto& all = headless::DrawCalls();
   auto firstOf = [&](int g) {
-    return std::find_if(all.begin(), all.end(), [&](const DrawCall& d) { return d.kind == DrawCall::Line && d.g == g && d.x2 == d.x && d.x > 10 && d.x < 210 && d.y != 21; });
+    return std::find_if(all.begin(), all.end(), [&](const DrawCall& d) {
+      return d.kind == DrawCall::Line && d.g == g && d.x2 == d.x && d.x > 10 && d.x < 210 && d.y != 21;
+    });
   };
   EXPECT_LT(firstOf(95), firstOf(255));
   const auto blue = Calls(DrawCall::Line, 0, 0, 255);

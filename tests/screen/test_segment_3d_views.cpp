@@ -66,7 +66,9 @@ TEST_F(Segment3d, GuardsLeaveTheOutlineOnly) {
     int frames;  // 0: empty slot
     int height;
     int type;
-  } cases[] = {{"empty slot", 0, 62, 1}, {"empty slot filled", 0, 62, 2}, {"5 pixels high", 16384, 5, 2},
+  } cases[] = {{"empty slot", 0, 62, 1},
+               {"empty slot filled", 0, 62, 2},
+               {"5 pixels high", 16384, 5, 2},
                {"no height", 16384, 0, 1}};
   for (const Case& tc : cases) {
     SampleSetup();
@@ -119,7 +121,7 @@ TEST_F(Segment3d, RowsRampFromBackToFrontAndTheCurrentSegmentIsRed) {
     const DrawCall& d = lines[row * 127];
     return std::vector<int>{d.r, d.g, d.b};
   };
-  EXPECT_EQ(colour(0), (std::vector<int>{0, 95, 0}));      // the back row in UIColLo
+  EXPECT_EQ(colour(0), (std::vector<int>{0, 95, 0}));       // the back row in UIColLo
   EXPECT_EQ(colour(127), (std::vector<int>{40, 255, 40}));  // the front row in UIColHi
   EXPECT_EQ(colour(64), (std::vector<int>{20, 175, 20}));   // 64 / 127 of the way: truncated
   EXPECT_EQ(colour(117), (std::vector<int>{255, 0, 0}));

@@ -105,7 +105,10 @@ TEST_F(SongViews, EmptyCellDrawsNothingWhateverItsVolumeAndPan) {
 // Volume 0 gives a bar of no height; 255 fills rh - 15 pixels from the box top; the pan tick sits half
 // a box from the centre at -100 and +100.
 TEST_F(SongViews, NoteShowsItsVolumeBarAndPanTick) {
-  struct Case { int volume, pan; float barTop, barHeight, tickOffset; };
+  struct Case {
+    int volume, pan;
+    float barTop, barHeight, tickOffset;
+  };
   // rh = 20, cw = 20, off = 12 - 4 = 8, bw = 12, half = 6, co = 14; track 1 at ry = 70, step 2 at sx = 40.
   for (Case k : {Case{255, -100, 78, 5, -6}, Case{0, 100, 83, 0, 6}, Case{255, 0, 78, 5, 0}}) {
     headless::ClearDrawCalls();
@@ -128,7 +131,10 @@ TEST_F(SongViews, NoteShowsItsVolumeBarAndPanTick) {
 // time values and size; cells past the steps drawn are not read.
 TEST_F(SongViews, GridStepCountAndBoxWidthAreHeld) {
   for (int s = 0; s < 64; s++) SongSetNote(0, 0, s, 60, 255, 0);
-  struct Case { int nMin, nMax, width; size_t notes; };
+  struct Case {
+    int nMin, nMax, width;
+    size_t notes;
+  };
   for (Case k : {Case{0, 4, 329, 1}, Case{9, 9, 329, 64}, Case{-3, 5, 329, 1}, Case{8, 8, 40, 64}}) {
     headless::ClearDrawCalls();
     TControl c = Grid();

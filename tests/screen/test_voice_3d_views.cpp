@@ -56,7 +56,9 @@ TEST_F(Voice3d, GuardsDrawNothing) {
   struct Case {
     const char* name;
     int frames, width, height;
-  } cases[] = {{"empty slot", 0, 800, 160}, {"no width", 16384, 0, 160}, {"no height", 16384, 800, 0},
+  } cases[] = {{"empty slot", 0, 800, 160},
+               {"no width", 16384, 0, 160},
+               {"no height", 16384, 800, 0},
                {"negative width", 16384, -5, 160}};
   for (const Case& tc : cases) {
     SampleSetup();
@@ -87,9 +89,9 @@ TEST_F(Voice3d, FromTheFrontEveryCurveIsThePlainWave) {
   ASSERT_EQ(lines.size(), 127u + 126u);
   for (int curve : {0, 1}) {
     const DrawCall& to10 = lines[curve * 127 + 9];  // drawn from point 10 back to point 9
-    EXPECT_FLOAT_EQ(to10.x, 196) << curve;           // 400 + (10 - 63) / 2.6 * 10
-    EXPECT_FLOAT_EQ(to10.y, 60) << curve;            // 80 - 2 * 10
-    EXPECT_FLOAT_EQ(to10.x2, 192) << curve;          // 400 + (9 - 63) / 2.6 * 10
+    EXPECT_FLOAT_EQ(to10.x, 196) << curve;          // 400 + (10 - 63) / 2.6 * 10
+    EXPECT_FLOAT_EQ(to10.y, 60) << curve;           // 80 - 2 * 10
+    EXPECT_FLOAT_EQ(to10.x2, 192) << curve;         // 400 + (9 - 63) / 2.6 * 10
     EXPECT_FLOAT_EQ(to10.y2, 80) << curve;
   }
 }
@@ -103,12 +105,11 @@ struct DepthCase {
 // sets the depth step 10 / (70 - spacing), held to the fader's 10..50.
 TEST_F(Voice3d, FromTheSideCurvesAreLinesStackedByDepth) {
   const DepthCase cases[] = {
-      {30, 85, 77},  // steps of 1/4: depths -1/2 and +1/4
-      {50, 90, 75},  // steps of 1/2
-      {10, 83, 78},  // steps of 1/6
-      {70, 90, 75},  // past the fader: as 50
-      {90, 90, 75},
-      {0, 83, 78},   // below it: as 10
+      {30, 85, 77},               // steps of 1/4: depths -1/2 and +1/4
+      {50, 90, 75},               // steps of 1/2
+      {10, 83, 78},               // steps of 1/6
+      {70, 90, 75},               // past the fader: as 50
+      {90, 90, 75}, {0, 83, 78},  // below it: as 10
   };
   MakeVoice(512, 5000);
   for (const DepthCase& dc : cases) {
@@ -193,7 +194,7 @@ TEST_F(Voice3d, LongVoiceStridesThroughAtMost512Curves) {
   // The top differs by the one depth step of the last curve's end, drawn only where it is not the
   // voice's last sample.
   EXPECT_NEAR(doubled[1], reference[1], 3.0f);  // 2.5 pixels and the truncation
-  const auto odd = extent(65536 + 300);  // 515 curves: every second one, the last cut short
+  const auto odd = extent(65536 + 300);         // 515 curves: every second one, the last cut short
   EXPECT_EQ(odd[0], 257 * 127 + 42);
 }
 
@@ -232,8 +233,8 @@ TEST_F(Voice3d, ALineLeavingTheViewIsCutAtTheEdge) {
   UIDrawControl(c);
   auto lines = Lines();
   // Point 10 of the first curve is cut away: the lines to and from it end on the top edge.
-  const DrawCall& from10 = lines[9];   // point 10 back to point 9
-  const DrawCall& to10 = lines[10];    // point 11 back to point 10
+  const DrawCall& from10 = lines[9];  // point 10 back to point 9
+  const DrawCall& to10 = lines[10];   // point 11 back to point 10
   EXPECT_FLOAT_EQ(from10.y, 0);
   EXPECT_FLOAT_EQ(to10.y2, 0);
   EXPECT_GT(from10.x, 192);

@@ -338,7 +338,7 @@ TEST_F(WaveViews, RangeViewBandsTheSelectionAndBlackensTheWaveInsideIt) {
   c.n_Min = 1000;
   c.n_Max = 1100;  // step 0.25: each sample spans four columns
   c.thumbX = 20;
-  c.thumbY = 30;   // loop part 1020..1070
+  c.thumbY = 30;  // loop part 1020..1070
   UIDrawWaveTrue(c, c.n_Min, c.n_Max);
   auto band = Lines(0, 175, 0);
   auto black = Lines(0, 0, 0);
@@ -385,8 +385,10 @@ TEST_F(WaveViews, RangeViewGuardsDrawTheFrameOnly) {
     const char* what;
     int frames, from, to, width, height;
   } cases[] = {
-      {"empty slot", 0, 0, 100, 103, 20},      {"no selection", 6144, -1, -1, 103, 20},
-      {"range past the end", 6144, 7000, 8000, 103, 20}, {"view 3 pixels wide", 6144, 0, 100, 3, 20},
+      {"empty slot", 0, 0, 100, 103, 20},
+      {"no selection", 6144, -1, -1, 103, 20},
+      {"range past the end", 6144, 7000, 8000, 103, 20},
+      {"view 3 pixels wide", 6144, 0, 100, 3, 20},
       {"view 5 pixels high", 6144, 0, 100, 103, 5},
   };
   for (const Case& k : cases) {
