@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "engine/sample.h"
 #include "engine/slot_copy.h"
@@ -35,10 +36,7 @@ std::string Lower(std::string text) {
   return text;
 }
 
-TControl* Find(int page, int ref) {
-  const int i = ControlFind(page, ref);
-  return i >= 0 ? &UIPageData[i] : nullptr;
-}
+TControl* Find(int page, int ref) { return PageFind(page, ref); }
 
 // The control `offset` places after the one with `ref` (the groups of three buttons), if it exists.
 TControl* FindAfter(int page, int ref, int offset) {

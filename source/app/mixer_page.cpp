@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "app/song_pages.h"
 #include "engine/sample.h"
@@ -21,10 +22,7 @@ constexpr int MeterOffset = 3;
 constexpr int SoloOffset = 5;
 constexpr int MuteOffset = 6;
 
-TControl* Find(int ref) {
-  const int i = ControlFind(MixerPage, ref);
-  return i >= 0 ? &UIPageData[i] : nullptr;
-}
+TControl* Find(int ref) { return PageFind(MixerPage, ref); }
 
 TControl* Strip(int strip, int offset) { return Find(10 * (strip + 1) + offset); }
 

@@ -7,6 +7,12 @@
 
 inline bool PageControlValid(int control) { return control >= 0 && control < UIControlCount; }
 
+// The control of `page` with `ref`, the first of that Ref in table order, as ControlFind finds it.
+inline TControl* PageFind(int page, int ref) {
+  const int i = ControlFind(page, ref);
+  return PageControlValid(i) ? &UIPageData[i] : nullptr;
+}
+
 // The control `offset` places from `control` when it is of `kind` and on the same control page.
 inline TControl* PageNeighbour(int control, int offset, int kind) {
   const int i = control + offset;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "app/song_pages.h"
 #include "engine/sample.h"
@@ -23,10 +24,7 @@ constexpr int FirstIncrementRef = 130;  // cursor advance "1".."8": Refs 130..13
 
 bool ValidPattern(int p) { return p >= 0 && p < SongPatterns; }
 
-TControl* Find(int ref) {
-  const int i = ControlFind(PatternPage, ref);
-  return i >= 0 ? &UIPageData[i] : nullptr;
-}
+TControl* Find(int ref) { return PageFind(PatternPage, ref); }
 
 // One button of a run of seven consecutive Refs selected, the others not.
 void SelectInRun(int firstRef, int count, int chosenRef) {

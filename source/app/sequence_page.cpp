@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "app/song_pages.h"
 #include "engine/song.h"
@@ -23,10 +24,7 @@ constexpr int StepBoxRef = 30;
 constexpr int TrackBoxRef = 31;
 constexpr int NameRef = 160;
 
-TControl* Find(int ref) {
-  const int i = ControlFind(SequencePage, ref);
-  return i >= 0 ? &UIPageData[i] : nullptr;
-}
+TControl* Find(int ref) { return PageFind(SequencePage, ref); }
 
 bool ValidSequence(int s) { return s >= 0 && s < SongSequences; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "app/song_pages.h"
 #include "engine/song.h"
@@ -15,10 +16,7 @@ constexpr int SequenceFaderRef = 2;
 constexpr int LengthLabelRef = 5;
 constexpr int LengthFaderRef = 6;
 
-TControl* Find(int ref) {
-  const int i = ControlFind(SongPage, ref);
-  return i >= 0 ? &UIPageData[i] : nullptr;
-}
+TControl* Find(int ref) { return PageFind(SongPage, ref); }
 
 int FaderValue(int ref) {
   TControl* fader = Find(ref);
