@@ -31,6 +31,7 @@ import sys
 LOUD = 33
 GAP = 300
 RATE = 44100
+BUFFER = 512  # frames the disk driver writes per wake-up
 # The driver's thread can oversleep on a busy machine and then starts the notes of several steps in
 # one buffer; the checks look for the notes they expect among this many more.
 SPARE = int(os.environ.get("MUSIC_SPARE", "8"))
@@ -96,9 +97,24 @@ def main(argv):
         period = float(argv[4]) * float(argv[5]) / 1000.0
         base = float(argv[6])
         want = [tuple(float(v) for v in note.split("/")) for note in argv[7:]]
-        found = bursts(path, start, len(want) + SPARE)
-        if found is None:
-            return 2
+        # The notes of one step start one at a time; when the driver's thread mixes a buffer between
+        # two of those starts, the later ones sound one device buffer on. Notes that close together
+        # are one step's notes, and their peaks add up as they would have together.
+        n = len(want) + SPARE
+        while True:
+            found = bursts(path, start, n)
+            if found is None:
+                return 2
+            merged = []
+            for frame, left, right in found:
+                if merged and frame - merged[-1][0] <= BUFFER + 64:
+                    merged[-1] = (merged[-1][0], merged[-1][1] + left, merged[-1][2] + right)
+                else:
+                    merged.append((frame, left, right))
+            if len(merged) >= len(want) + SPARE:
+                break
+            n += len(want) + SPARE - len(merged)
+        found = merged
         got = []
         for i, (frame, left, right) in enumerate(found):
             steps = 0 if i == 0 else (frame - found[i - 1][0]) / period
