@@ -127,8 +127,9 @@ struct TAudioSampleObj {
   int BytesPerFrame() const { return Channels() * ((format == SF_MONO8 || format == SF_STEREO8) ? 1 : 2); }
 };
 TAudioSample CreateAudioSample(int length, int hertz, int format);  // zero-filled; Null for length <= 0
-TAudioSample LoadAudioSample(
-    const std::string& path);  // any format the sound-file library reads; 16-bit mono or stereo; Null on failure
+// Any format the sound-file library reads, as 16-bit mono or stereo at the file's own rate; Null on
+// failure, and at once, before any sample is read, when the frames would take more than maxBytes.
+TAudioSample LoadAudioSample(const std::string& path, long long maxBytes = 2147483647LL);
 TSound LoadSound(const TAudioSample& sample, int flags = 0);  // copies the data; flags 1 = loop; Null sample gives Null
 TChannel CueSound(const TSound& sound,
                   const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0

@@ -1,5 +1,11 @@
 // LoadAudioSample: any file the sound-file library reads (WAV in its PCM and float layouts, AIFF,
 // AIFC, FLAC, Ogg Vorbis, ...) becomes 16-bit mono or stereo frames at the file's own rate.
+//
+// The frames are decoded straight into the sample's own buffer, sized from the file's header, so a
+// long recording takes its own size in memory and little more, and a file over the caller's limit is
+// refused before a frame is read. 8- and 16-bit data come through sf_readf_short as they are; other
+// integer data are rounded from 32 bits, and float data from doubles, half up, as common converters
+// do, so 24- and 32-bit samples land where sox puts them.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -13,13 +19,16 @@
 
 namespace {
 
-// Rounds half up, as common converters do, so 24- and 32-bit samples land where sox puts them.
 int16_t ToShort(double x) {
+  if (std::isnan(x)) return 0;  // no sample at all is silence
   const double v = std::floor(x * 32768.0 + 0.5);
   if (v >= 32767.0) return 32767;
   if (v <= -32768.0) return -32768;
   return static_cast<int16_t>(v);
 }
+
+// A 32-bit sample (libsndfile's integers are left-justified) rounded to 16 bits, half up.
+int16_t ToShort(int x) { return static_cast<int16_t>(x > 0x7FFF7FFF ? 0x7FFF : (x + 0x8000) >> 16); }
 
 // How much of each input channel goes to the left and to the right side when a file with more than
 // two channels is mixed down. Where the file names its channels (WAVE_FORMAT_EXTENSIBLE, CAF, ...),
@@ -82,57 +91,180 @@ void MixDownWeights(SNDFILE* f, int channels, std::vector<double>& left, std::ve
   }
 }
 
+// How a file's frames are read: the way that gives each sample exactly as the double path would, at
+// the least cost.
+enum class Path { Shorts, Raw24, Ints, Doubles };
+
+// Containers whose 24-bit data are plain 3-byte samples, which the library hands over as they are.
+bool Plain24(int major) {
+  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64 ||
+         major == SF_FORMAT_AIFF;
+}
+
+Path PathOf(const SF_INFO& info) {
+  if (info.channels > 2) return Path::Doubles;  // mixed down in doubles
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_24: return Plain24(info.format & SF_FORMAT_TYPEMASK) ? Path::Raw24 : Path::Ints;
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16: return Path::Shorts;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III: return Path::Doubles;
+    default: return Path::Ints;
+  }
+}
+
+class FrameReader {
+ public:
+  FrameReader(SNDFILE* f, const SF_INFO& info) : f_(f), inCh_(info.channels), path_(PathOf(info)) {
+    if (inCh_ > 2) MixDownWeights(f, inCh_, left_, right_);
+    if (path_ == Path::Raw24) bigEndian_ = sf_command(f, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
+  }
+  int OutChannels() const { return inCh_ == 1 ? 1 : 2; }
+
+  // Reads up to `frames` frames into `out`, interleaved in OutChannels(); the number read.
+  sf_count_t Read(int16_t* out, sf_count_t frames) {
+    sf_count_t done = 0;
+    while (done < frames) {
+      int16_t* to = out + done * OutChannels();
+      // 8- and 16-bit data need no conversion of ours: the library reads them into place in one go.
+      const sf_count_t n = std::min(frames - done, kChunk);
+      const sf_count_t got = path_ == Path::Shorts  ? sf_readf_short(f_, to, frames - done)
+                             : path_ == Path::Raw24 ? ReadRaw24(to, n)
+                             : path_ == Path::Ints  ? ReadInts(to, n)
+                                                    : ReadDoubles(to, n);
+      if (got <= 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  // Frames converted per library call: few calls, and a scratch buffer that stays in the cache.
+  static constexpr sf_count_t kChunk = 32768;
+
+  // The 3-byte samples as stored, rounded to their top 16 bits as ToShort(int) rounds them (half up,
+  // saturating): the library's own 24-to-32-bit pass is the slower part of reading them.
+  sf_count_t ReadRaw24(int16_t* out, sf_count_t frames) {
+    raw_.resize(static_cast<size_t>(kChunk) * inCh_ * 3);
+    const sf_count_t got = sf_read_raw(f_, raw_.data(), frames * inCh_ * 3) / (inCh_ * 3);
+    if (bigEndian_)
+      Round24<0, 2>(raw_.data(), out, got * inCh_);
+    else
+      Round24<2, 0>(raw_.data(), out, got * inCh_);
+    return got;
+  }
+  template <int Hi, int Lo>
+  static void Round24(const uint8_t* p, int16_t* out, sf_count_t samples) {
+    for (sf_count_t i = 0; i < samples; ++i, p += 3) {
+      const int top = static_cast<int16_t>(static_cast<uint16_t>(p[1] | p[Hi] << 8));
+      out[i] = static_cast<int16_t>(top + ((p[Lo] >> 7) & (top != 0x7FFF)));
+    }
+  }
+
+  sf_count_t ReadInts(int16_t* out, sf_count_t frames) {
+    ints_.resize(static_cast<size_t>(kChunk) * inCh_);
+    const sf_count_t got = sf_readf_int(f_, ints_.data(), frames);
+    for (sf_count_t i = 0; i < got * inCh_; ++i) out[i] = ToShort(ints_[static_cast<size_t>(i)]);
+    return got;
+  }
+
+  sf_count_t ReadDoubles(int16_t* out, sf_count_t frames) {
+    doubles_.resize(static_cast<size_t>(kChunk) * inCh_);
+    const sf_count_t got = sf_readf_double(f_, doubles_.data(), frames);
+    for (sf_count_t i = 0; i < got; ++i) {
+      const double* fr = &doubles_[static_cast<size_t>(i) * inCh_];
+      if (inCh_ <= 2) {
+        for (int c = 0; c < inCh_; ++c) out[i * inCh_ + c] = ToShort(fr[c]);
+      } else {
+        double l = 0, r = 0;
+        for (int c = 0; c < inCh_; ++c) {
+          l += fr[c] * left_[static_cast<size_t>(c)];
+          r += fr[c] * right_[static_cast<size_t>(c)];
+        }
+        out[2 * i] = ToShort(l);
+        out[2 * i + 1] = ToShort(r);
+      }
+    }
+    return got;
+  }
+
+  SNDFILE* f_;
+  int inCh_;
+  Path path_;
+  bool bigEndian_ = false;
+  std::vector<uint8_t> raw_;
+  std::vector<double> left_, right_, doubles_;
+  std::vector<int> ints_;
+};
+
+int FormatOf(int channels) { return channels == 1 ? SF_MONO16LE : SF_STEREO16LE; }
+
+// Reads the frames of an open file into a sample: as many as the header announces straight into it,
+// then whatever follows (a decoder that found more than its header said, or a length it could not
+// tell) gathered apart and joined on. Null when nothing was read or the frames pass `maxFrames`.
+TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long maxFrames) {
+  FrameReader reader(f, info);
+  const int ch = reader.OutChannels();
+  const bool announced = info.frames > 0 && info.frames != SF_COUNT_MAX;
+  if (announced && info.frames > maxFrames) return nullptr;
+
+  TAudioSample s;
+  sf_count_t got = 0;
+  if (announced) {
+    s = CreateAudioSample(static_cast<int>(info.frames), info.samplerate, FormatOf(ch));
+    if (!s) return nullptr;
+    got = reader.Read(s->samples, info.frames);
+    if (got < info.frames) {
+      // The file held fewer frames than its header said: the sample ends where they do.
+      if (got <= 0) return nullptr;
+      s->length = static_cast<int>(got);
+      s->storage.resize(static_cast<size_t>(got) * ch * sizeof(int16_t));
+      return s;
+    }
+  }
+  std::vector<int16_t> more;
+  for (;;) {
+    const size_t at = more.size();
+    more.resize(at + static_cast<size_t>(65536) * ch);
+    const sf_count_t n = reader.Read(more.data() + at, 65536);
+    more.resize(at + static_cast<size_t>(std::max<sf_count_t>(n, 0)) * ch);
+    if (n <= 0) break;
+    if (got + static_cast<long long>(more.size() / ch) > maxFrames) return nullptr;
+  }
+  if (more.empty()) return s;
+  const long long total = got + static_cast<long long>(more.size() / ch);
+  TAudioSample joined = CreateAudioSample(static_cast<int>(total), info.samplerate, FormatOf(ch));
+  if (!joined) return nullptr;
+  if (got > 0) std::memcpy(joined->samples, s->samples, static_cast<size_t>(got) * ch * sizeof(int16_t));
+  std::memcpy(joined->samples + got * ch, more.data(), more.size() * sizeof(int16_t));
+  return joined;
+}
+
 }  // namespace
 
-TAudioSample LoadAudioSample(const std::string& path) {
+TAudioSample LoadAudioSample(const std::string& path, long long maxBytes) {
   if (FileType(path) != 1) return nullptr;  // also keeps the library away from pipes and devices
   SF_INFO info;
   std::memset(&info, 0, sizeof info);
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) return nullptr;
-  if (info.channels <= 0 || info.samplerate <= 0) {
-    sf_close(f);
-    return nullptr;
-  }
-  const int inCh = info.channels;
-  const int outCh = inCh == 1 ? 1 : 2;
-  std::vector<int16_t> out;
-  try {
-    if (info.frames > 0 && info.frames < INT_MAX) out.reserve(static_cast<size_t>(info.frames) * outCh);
-    constexpr int kChunk = 4096;
-    std::vector<double> buf(static_cast<size_t>(kChunk) * inCh);
-    std::vector<double> weightLeft, weightRight;
-    if (inCh > 2) MixDownWeights(f, inCh, weightLeft, weightRight);
-    const int64_t maxFrames = INT_MAX / 2;
-    for (;;) {
-      const sf_count_t got = sf_readf_double(f, buf.data(), kChunk);
-      if (got <= 0) break;
-      for (sf_count_t i = 0; i < got; ++i) {
-        const double* fr = &buf[static_cast<size_t>(i) * inCh];
-        if (inCh <= 2) {
-          for (int c = 0; c < inCh; ++c) out.push_back(ToShort(fr[c]));
-        } else {
-          double l = 0, r = 0;
-          for (int c = 0; c < inCh; ++c) {
-            l += fr[c] * weightLeft[static_cast<size_t>(c)];
-            r += fr[c] * weightRight[static_cast<size_t>(c)];
-          }
-          out.push_back(ToShort(l));
-          out.push_back(ToShort(r));
-        }
-      }
-      if (static_cast<int64_t>(out.size() / outCh) > maxFrames) break;
+  TAudioSample s;
+  if (info.channels > 0 && info.samplerate > 0) {
+    const int ch = info.channels == 1 ? 1 : 2;
+    // A sample's length and its byte size are ints.
+    const long long maxFrames = std::min(std::max(maxBytes, 0LL), static_cast<long long>(INT_MAX)) / (2 * ch);
+    try {
+      s = ReadSample(f, info, maxFrames);
+    } catch (const std::bad_alloc&) {
+      s = nullptr;
     }
-  } catch (const std::bad_alloc&) {
-    sf_close(f);
-    return nullptr;
   }
   sf_close(f);
-  const int64_t frames = static_cast<int64_t>(out.size() / outCh);
-  if (frames <= 0 || frames > INT_MAX / 2) return nullptr;
-  TAudioSample s =
-      CreateAudioSample(static_cast<int>(frames), info.samplerate, outCh == 1 ? SF_MONO16LE : SF_STEREO16LE);
-  if (!s) return nullptr;
-  std::memcpy(s->samples, out.data(), out.size() * sizeof(int16_t));
   return s;
 }

@@ -1,4 +1,5 @@
-// The AIFF/AIFC parser and the big-endian number readers of IFF files.
+// The AIFF/AIFC header walk, with the rate of its "COMM" chunk, and the big-endian number readers of
+// IFF files.
 #include <algorithm>
 #include <string>
 
@@ -32,28 +33,48 @@ int SampleReadRlndInt(const TStream& stream) {
   return b1 + b2 * 256 + b3 * 65536;
 }
 
-TVoiceData SampleParseAif(std::span<const uint8_t> bytes) {
-  TVoiceData result;
-  const long long fileSize = static_cast<long long>(bytes.size());
-  if (Text(bytes, 0, 4) != "FORM") return result;
+namespace {
+
+// The sample rate of a "COMM" chunk, an 80-bit extended float (sign, 15-bit exponent, 64-bit mantissa
+// with its integer bit), truncated to whole hertz as libsndfile takes it; 0 for a rate below 1 Hz, a
+// negative one, or one too large for any voice (then played at 44100 Hz).
+long long ExtendedRate(const Source& source, long long pos) {
+  const uint32_t signExponent = Be16(source, pos);
+  const uint64_t mantissa = static_cast<uint64_t>(Be32(source, pos + 2)) << 32 | Be32(source, pos + 6);
+  if (signExponent & 0x8000) return 0;
+  const int exponent = static_cast<int>(signExponent) - 16383;  // of the integer bit
+  if (exponent < 0 || exponent > 40) return 0;
+  return static_cast<long long>(mantissa >> (63 - exponent));
+}
+
+// Real files have a handful of chunks; see the WAV walk.
+constexpr int MaxChunks = 1 << 16;
+
+}  // namespace
+
+namespace voicebytes {
+
+bool AifLayout(const Source& source, TPcmLayout& layout) {
+  const long long fileSize = source.Size();
+  if (Text(source, 0, 4) != "FORM") return false;
   // The walk starts at byte 0 and meets the FORM header as its first chunk; the chunks inside the
   // FORM body follow it.
-  bool seenForm = false, seenFver = false, seenComm = false, seenSsnd = false;
+  bool seenForm = false, seenFver = false, seenComm = false, seenSsnd = false, found = false;
   bool aifc = false;
   int channels = 0, bits = 0;
-  long long frames = 0;
-  int dataLittleEndian = 0;
+  long long frames = 0, hertz = 0;
+  bool dataLittleEndian = false;
   bool dataReadable = false;  // the COMM chunk names a layout the reader can take
   long long pos = 0;
-  while (!(seenForm && seenFver && seenComm && seenSsnd)) {
+  for (int chunks = 0; !(seenForm && seenFver && seenComm && seenSsnd) && chunks < MaxChunks; chunks++) {
     if (pos + 8 > fileSize) break;  // the end of the file where a chunk is expected ends the walk
-    const std::string id = Text(bytes, pos, 4);
-    const long long size = Be32(bytes, pos + 4);
+    const std::string id = Text(source, pos, 4);
+    const long long size = Be32(source, pos + 4);
     const long long start = pos + 8;
 
     if (id == "FORM") {
       if (start + 4 > fileSize) break;
-      const std::string formType = Text(bytes, start, 4);
+      const std::string formType = Text(source, start, 4);
       if (formType == "AIFC") {
         aifc = true;
         seenForm = true;
@@ -69,16 +90,19 @@ TVoiceData SampleParseAif(std::span<const uint8_t> bytes) {
     const bool truncated = start + size > fileSize;
     if (id == "SSND") {
       seenSsnd = true;
+      found = false;
       if (seenComm && dataReadable && bits == 16 && size >= 8) {
-        const long long offset = Be32(bytes, start);
-        const long long dataBytes = size - 8 - offset;
-        if (dataBytes > 0) {
-          TVoiceData data;
-          SampleLoadAifData(At(bytes, start + 8 + offset, dataBytes), frames, channels, 16, dataLittleEndian, data);
-          result.channels = data.channels;
-          result.frames = data.frames;
-          result.samples = std::move(data.samples);
-        }
+        const long long offset = Be32(source, start);
+        TPcmLayout here;
+        here.pos = start + 8 + offset;
+        here.bytes = std::min(size - 8 - offset, fileSize - here.pos);
+        here.frames = frames;
+        here.channels = channels;
+        here.bits = 16;
+        here.littleEndian = dataLittleEndian;
+        here.hertz = VoiceRate(hertz);
+        layout = here;
+        found = PcmFrames(here) > 0;
       }
       if (truncated) break;
     } else if (truncated) {
@@ -89,16 +113,17 @@ TVoiceData SampleParseAif(std::span<const uint8_t> bytes) {
       seenComm = true;
       dataReadable = false;
       if (size >= 18) {
-        channels = static_cast<int>(Be16(bytes, start));
-        frames = Be32(bytes, start + 2);
-        bits = static_cast<int>(Be16(bytes, start + 6));
+        channels = static_cast<int>(Be16(source, start));
+        frames = Be32(source, start + 2);
+        bits = static_cast<int>(Be16(source, start + 6));
+        hertz = ExtendedRate(source, start + 8);
         dataReadable = true;
-        dataLittleEndian = 0;
+        dataLittleEndian = false;
         if (aifc) {
           // The compression type follows the 80-bit sample rate; only uncompressed data are read.
-          const std::string compression = size >= 22 ? Text(bytes, start + 18, 4) : "";
+          const std::string compression = size >= 22 ? Text(source, start + 18, 4) : "";
           if (compression == "sowt")
-            dataLittleEndian = 1;
+            dataLittleEndian = true;
           else if (compression != "NONE" && compression != "twos")
             dataReadable = false;
         }
@@ -106,5 +131,15 @@ TVoiceData SampleParseAif(std::span<const uint8_t> bytes) {
     }
     pos = next;
   }
+  return found;
+}
+
+}  // namespace voicebytes
+
+TVoiceData SampleParseAif(std::span<const uint8_t> bytes) {
+  TVoiceData result;
+  const SpanSource source(bytes);
+  TPcmLayout layout;
+  if (AifLayout(source, layout)) result.buffer = SampleLoadAifData(source, layout);
   return result;
 }

@@ -23,33 +23,21 @@ std::string Lower(std::string text) {
 }
 
 // Reads SampleFile into the preview buffer (or takes the kept one) and makes a sound of it; Null when
-// the file gives no sample data.
+// the file gives no sample data. The preview is what "Open File" would load, at the same rate.
 TSound PreviewSound() {
   if (SampleFile.empty()) return nullptr;
   if (FileType(SampleFile) != 1) return nullptr;
-  const std::string ext = Lower(ExtractExt(SampleFile));
-  if (ext != "wav" && ext != "aif" && ext != "vcd") return nullptr;
 
   const bool cached = PreviewKnown && PreviewFile == SampleFile && SampleTempLoad == PreviewBuffer;
   if (!cached) {
     // A preview plays this file or nothing: never the buffer of a file previewed before.
-    SampleTempLoad = nullptr;
-    if (TStream probe = ReadStream(SampleFile)) {
-      CloseStream(probe);
-      if (ext == "wav") {
-        SampleLoadWav(SampleFile, 1, 1);
-      } else if (ext == "aif") {
-        SampleLoadAif(SampleFile, 1, 1);
-      } else {
-        SampleLoadAs8Bit(SampleFile, 1);
-      }
-    }
+    SampleLoadPreview(SampleFile);
     PreviewFile = SampleFile;
     PreviewBuffer = SampleTempLoad;
     PreviewKnown = true;
   }
   // A WAV preview, read now or kept, records its file as the last one read.
-  if (ext == "wav") SampleLastLoadedFile = SampleFile;
+  if (Lower(ExtractExt(SampleFile)) == "wav") SampleLastLoadedFile = SampleFile;
   if (!PreviewBuffer) return nullptr;
   return LoadSound(PreviewBuffer, 0);
 }

@@ -1,6 +1,8 @@
 // Raw voice loaders: a file's bytes taken as sample data without any header, as signed 8-bit samples,
 // as 16-bit samples in either byte order, or as 8-bit samples re-read from the buffer the platform's
-// sound loader made of the file. Every voice they make is mono, 16-bit, 44100 Hz.
+// sound loader made of the file. Every voice they make is mono, 16-bit, 44100 Hz. The size of the
+// voice follows from the size of the file, so each is checked against the ceiling before anything is
+// read.
 #include <algorithm>
 #include <vector>
 
@@ -15,34 +17,33 @@ namespace {
 // A byte taken as a signed 8-bit sample, widened to 16 bits: 0x7F -> 32512, 0x80 -> -32768.
 inline int16_t Widen8(uint8_t b) { return static_cast<int16_t>(static_cast<uint16_t>(b << 8)); }
 
-TVoiceData Mono(long long frames) {
-  TVoiceData d;
-  d.channels = 1;
-  d.frames = frames;
-  d.samples.resize(static_cast<size_t>(frames));
-  return d;
+// The whole source as mono samples: one a byte (8 bits, at least two of them), or one a pair of bytes.
+TPcmLayout RawLayout(const Source& source, int bits, int swap) {
+  TPcmLayout layout;
+  layout.bytes = source.Size();
+  layout.frames = bits == 8 ? (layout.bytes >= 2 ? layout.bytes : 0) : layout.bytes / 2;
+  layout.channels = 1;
+  layout.bits = bits;
+  layout.littleEndian = swap == 0;
+  return layout;
+}
+
+TAudioSample ReadRaw(const std::string& file, int bits, int swap) {
+  FileSource source;
+  if (!source.Open(file)) return nullptr;
+  return SampleLoadAifData(source, RawLayout(source, bits, swap));
 }
 
 }  // namespace
 
 TVoiceData SampleParseRaw8(std::span<const uint8_t> bytes) {
-  const long long n = std::min(static_cast<long long>(bytes.size()), MaxFrames);  // one frame per byte
-  // A file of fewer than two bytes holds no voice worth keeping.
-  if (n < 2) return {};
-  TVoiceData d = Mono(n);
-  for (long long i = 0; i < n; i++) d.samples[i] = Widen8(bytes[i]);
-  return d;
+  const SpanSource source(bytes);
+  return TVoiceData{.buffer = SampleLoadAifData(source, RawLayout(source, 8, 0)), .name = ""};
 }
 
 TVoiceData SampleParseRaw16(std::span<const uint8_t> bytes, int swap) {
-  const long long frames = std::min(static_cast<long long>(bytes.size()) / 2, MaxFrames);
-  if (frames < 1) return {};
-  TVoiceData d = Mono(frames);
-  for (long long i = 0; i < frames; i++) {
-    const uint8_t lo = bytes[2 * i], hi = bytes[2 * i + 1];
-    d.samples[i] = static_cast<int16_t>(swap != 0 ? (lo << 8 | hi) : (hi << 8 | lo));
-  }
-  return d;
+  const SpanSource source(bytes);
+  return TVoiceData{.buffer = SampleLoadAifData(source, RawLayout(source, 16, swap)), .name = ""};
 }
 
 int SampleLoadRaw(const TStream& stream, long long bytes) {
@@ -56,9 +57,7 @@ int SampleLoadRaw(const TStream& stream, long long bytes) {
 
 int SampleLoadAs8Bit(const std::string& file, int temp) {
   if (temp != 0) SampleTempLoad = nullptr;
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(file, bytes)) return 0;
-  TAudioSample buffer = BufferOf(SampleParseRaw8(bytes));
+  TAudioSample buffer = ReadRaw(file, 8, 0);
   if (!buffer) return 0;
   SampleLastLoadedFile = file;
   SampleTempLoad = buffer;  // after a voice load, a preview of the same file sounds the voice itself
@@ -67,29 +66,31 @@ int SampleLoadAs8Bit(const std::string& file, int temp) {
 }
 
 int SampleLoadAs16Bit(const std::string& file, int swap) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(file, bytes)) return 0;
-  if (!Install(BufferOf(SampleParseRaw16(bytes, swap)), file, "")) return 0;
+  if (!Install(ReadRaw(file, 16, swap), file, "")) return 0;
   SampleLastLoadedFile = file;
   return 1;
 }
 
 int SampleLoadAs8BitRev(const std::string& file) {
-  TAudioSample loaded = LoadAudioSample(file);
+  // Every byte of the loader's data becomes a 16-bit sample: the loader may make half a voice's
+  // ceiling.
+  TAudioSample loaded = PlatformLoad(file, SampleMaxVoiceBytes / 2);
   if (!loaded || !loaded->samples) return 0;
   SampleLastLoadedFile = file;
   // Every byte of the loader's data becomes one sample, whatever its layout: never more bytes than the
   // loader made.
   long long bytes = static_cast<long long>(std::max(loaded->length, 0)) * loaded->BytesPerFrame();
   if (!loaded->storage.empty()) bytes = std::min(bytes, static_cast<long long>(loaded->storage.size()));
-  bytes = std::min(bytes, MaxFrames);
-  if (bytes < 1) return 0;
+  if (bytes < 1 || !SampleVoiceFits(bytes, 1)) return 0;
+  TAudioSample voice = CreateAudioSample(static_cast<int>(bytes), 44100, SF_MONO16LE);
+  if (!voice) return 0;
   const auto* src = reinterpret_cast<const uint8_t*>(loaded->samples);
-  TVoiceData d = Mono(bytes);
+  int16_t* out = voice->samples;
   for (long long i = 0; i + 1 < bytes; i += 2) {
-    d.samples[i] = Widen8(src[i + 1]);
-    d.samples[i + 1] = Widen8(src[i]);
+    out[i] = Widen8(src[i + 1]);
+    out[i + 1] = Widen8(src[i]);
   }
-  if (bytes % 2 != 0) d.samples[bytes - 1] = Widen8(src[bytes - 1]);
-  return Install(BufferOf(d), file, "");
+  if (bytes % 2 != 0) out[bytes - 1] = Widen8(src[bytes - 1]);
+  loaded = nullptr;
+  return Install(voice, file, "");
 }

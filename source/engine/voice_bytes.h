@@ -1,46 +1,95 @@
-// Shared by the voice readers: reading a whole file, numbers out of a byte span, and putting what a
-// parser made into the current slot or the preview buffer.
+// Shared by the voice readers: where they take bytes from (a span in memory or an open file), numbers
+// out of those bytes, the PCM decoder they all end in, and putting what a reader made into the current
+// slot.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "engine/voice_files.h"
 #include "platform.h"
 
 namespace voicebytes {
 
-// Largest frame count a buffer may get: its byte size must stay within an int.
-constexpr long long MaxFrames = INT_MAX / 4;
-
 using Span = std::span<const uint8_t>;
 
-// The bytes from `pos` on, at most `count` of them; empty past the end.
-inline Span At(Span bytes, long long pos, long long count) {
-  if (pos < 0 || pos >= static_cast<long long>(bytes.size()) || count <= 0) return {};
-  const long long left = static_cast<long long>(bytes.size()) - pos;
-  return bytes.subspan(static_cast<size_t>(pos), static_cast<size_t>(count < left ? count : left));
-}
-// Numbers at `pos`; bytes past the end count as 0.
-inline uint32_t Byte(Span b, long long pos) { return pos >= 0 && pos < static_cast<long long>(b.size()) ? b[pos] : 0; }
-inline uint32_t Le16(Span b, long long p) { return Byte(b, p) | Byte(b, p + 1) << 8; }
-inline uint32_t Le32(Span b, long long p) { return Le16(b, p) | Le16(b, p + 2) << 16; }
-inline uint32_t Be16(Span b, long long p) { return Byte(b, p) << 8 | Byte(b, p + 1); }
-inline uint32_t Be32(Span b, long long p) { return Be16(b, p) << 16 | Be16(b, p + 2); }
-inline std::string Text(Span b, long long pos, long long count) {
-  Span s = At(b, pos, count);
-  return std::string(s.begin(), s.end());
-}
+// The bytes a reader walks. A file is read piece by piece where the reader asks, so that a header walk
+// reads headers only and the sample data go straight into the voice's buffer: a long recording is
+// never held twice, and a file whose header claims more than a voice may hold is refused before any
+// of its data is read.
+class Source {
+ public:
+  virtual ~Source() = default;
+  long long Size() const { return size_; }
+  // Copies up to `count` bytes from `pos` on into `out`; the number copied (0 past the end).
+  virtual long long Read(long long pos, void* out, long long count) const = 0;
 
-// The whole file; false when it cannot be opened as a file (missing, a folder, a pipe).
-bool ReadWhole(const std::string& file, std::vector<uint8_t>& out);
-// A 44100 Hz 16-bit buffer holding `data`; Null when it holds nothing or no buffer can be made.
-TAudioSample BufferOf(const TVoiceData& data);
+ protected:
+  long long size_ = 0;
+};
+
+class SpanSource final : public Source {
+ public:
+  explicit SpanSource(Span bytes) : bytes_(bytes) { size_ = static_cast<long long>(bytes.size()); }
+  long long Read(long long pos, void* out, long long count) const override;
+
+ private:
+  Span bytes_;
+};
+
+class FileSource final : public Source {
+ public:
+  // False when the path cannot be opened as a file (missing, a folder, a pipe).
+  bool Open(const std::string& file);
+  long long Read(long long pos, void* out, long long count) const override;
+
+ private:
+  TStream stream_;
+  mutable long long at_ = 0;  // where the stream stands, so reads in order need no seek
+};
+
+// Numbers at `pos`; bytes past the end count as 0.
+uint32_t Le16(const Source& s, long long pos);
+uint32_t Le32(const Source& s, long long pos);
+uint32_t Be16(const Source& s, long long pos);
+uint32_t Be32(const Source& s, long long pos);
+std::string Text(const Source& s, long long pos, long long count);
+
+// Where a reader found sample data and how to take them.
+struct TPcmLayout {
+  long long pos = 0;    // first byte of the data
+  long long bytes = 0;  // bytes of data there (never past the end of the source)
+  long long frames = 0; // frames to take; fewer when the data hold fewer
+  int channels = 0;     // 1 or 2
+  int bits = 0;         // 8 or 16
+  bool littleEndian = true;
+  bool unsigned8 = false;  // 8-bit data centred on 128 (WAV) rather than signed (raw)
+  int hertz = 44100;
+};
+
+// The frames a layout gives: its frame count, cut to what its bytes hold; 0 for a layout no decoder
+// takes.
+long long PcmFrames(const TPcmLayout& layout);
+// The header walks: true when they found data the decoder takes; the name of an "RLND" chunk in any
+// case.
+bool WavLayout(const Source& source, TPcmLayout& layout, std::string& name);
+bool AifLayout(const Source& source, TPcmLayout& layout);
+
+// A declared rate the voice can keep: the writers put rate x 4 bytes into a 32-bit field. Anything else
+// (0, or past that) plays at 44100 Hz.
+int VoiceRate(long long declared);
+
+// The platform's sound loader (libsndfile) under a limit in bytes, with a rate the voice can keep.
+TAudioSample PlatformLoad(const std::string& file, long long maxBytes);
+
 // Makes `buffer` the current slot's voice, registered under `file` and named `name` when that is not
 // "". Returns 1, or 0 (slot untouched) for a Null buffer.
 int Install(const TAudioSample& buffer, const std::string& file, const std::string& name);
 
 }  // namespace voicebytes
+
+// The PCM decoder every own reader ends in: a buffer of the layout's samples, widened to 16 bits and in
+// the machine's byte order, at the layout's rate; Null when it holds no frame, when the voice would pass
+// the ceiling (checked before anything is allocated or read), or when no buffer can be made.
+TAudioSample SampleLoadAifData(const voicebytes::Source& source, const voicebytes::TPcmLayout& layout);

@@ -3,8 +3,9 @@
 // "Roland .Wav" (WAV with an "RLND" chunk that carries the voice name and length).
 //
 // Every reader is safe on any input: it never reads past its file or its buffer, never divides by a
-// frame size of zero, never loops on a chunk walk that does not advance, and never allocates more
-// than the file can fill. A file that cannot be opened is a failed load, never the end of the program.
+// frame size of zero, never loops on a chunk walk that does not advance, never allocates more than the
+// file can fill, and never makes a voice over the ceiling below. A file that cannot be opened is a failed
+// load, never the end of the program.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,31 @@
 
 #include "platform.h"
 
+// ---- the ceiling on a voice --------------------------------------------------------------------------
+// Sizes of the written forms, for a voice of `dataBytes` bytes of sample data.
+constexpr int SampleWavHeaderBytes = 44;
+constexpr int SampleRolandHeaderBytes = 672;
+constexpr int SampleRlndPayloadBytes = 620;
+
+// The most 16-bit sample data one voice may hold, in bytes: 2^31 - 1 less the "Roland .Wav" header,
+// 2,147,482,975 bytes (536,870,743 stereo or 1,073,741,487 mono frames, over three hours of 44.1 kHz
+// stereo). A voice's frame count is an int, its length in bytes is counted in ints (the title bar, the
+// platform's byte counts of streams and banks), and the writers put its data size plus their header into
+// 32-bit RIFF fields: a voice any larger could not be counted, shown or saved again. Every reader, the
+// preview and the raw loaders check a file against it from the header or the file's size, before they
+// allocate or read anything; a file over it is refused at once and the voice in the slot stays.
+constexpr long long SampleMaxVoiceBytes = 2147483647LL - SampleRolandHeaderBytes;
+// True when a voice of `frames` frames of `channels` 16-bit words stays under the ceiling.
+constexpr bool SampleVoiceFits(long long frames, int channels) {
+  return frames >= 0 && channels >= 1 && channels <= 2 && frames <= SampleMaxVoiceBytes / (2 * channels);
+}
+
 // ---- parsing file bytes --------------------------------------------------------------------------------
-// What a reader made of a file's bytes: 16-bit samples to play at 44100 Hz, frames of `channels`
-// interleaved words, and the voice name of an "RLND" chunk ("" when the file has none). Nothing else is
-// handed from one reader to the next.
+// What a reader made of a file's bytes: a buffer of 16-bit mono or stereo frames at the rate the file
+// declares (44100 Hz for raw data, which declare none), and the voice name of an "RLND" chunk ("" when
+// the file has none). Nothing else is handed from one reader to the next.
 struct TVoiceData {
-  int channels = 0;
-  long long frames = 0;          // 0: the bytes hold no sample data the reader can take
-  std::vector<int16_t> samples;  // frames x channels words
+  TAudioSample buffer;  // Null: nothing the reader takes, or more than a voice may hold
   std::string name;
 };
 
@@ -35,21 +53,20 @@ TVoiceData SampleParseAif(std::span<const uint8_t> bytes);
 TVoiceData SampleParseRaw8(std::span<const uint8_t> bytes);
 // Raw data: 16-bit samples, little-endian, or big-endian when swap != 0; an odd last byte is not used.
 TVoiceData SampleParseRaw16(std::span<const uint8_t> bytes, int swap);
-// The PCM reader the WAV and AIFF parsers share: up to `frames` frames of `bits` (8 or 16) bits and
-// 1 or 2 channels from `data`, never more than `data` holds. 16-bit data are byte-swapped when
-// littleEndian = 0; 8-bit data are unsigned. Returns 0.
-int SampleLoadAifData(std::span<const uint8_t> data, long long frames, int channels, int bits, int littleEndian,
-                      TVoiceData& into);
 
 // ---- loading a voice ------------------------------------------------------------------------------
-// Each loader reads its whole file, parses the bytes, and only then replaces the voice in the current
-// slot (or the preview buffer SampleTempLoad when temp != 0): a file that cannot be read or holds
-// nothing the parser takes leaves the slot exactly as it was. Each returns 1 when it loaded, else 0.
+// Each loader reads its file into a new buffer and only then replaces the voice in the current slot (or
+// the preview buffer SampleTempLoad when temp != 0): a file that cannot be read, holds nothing a reader
+// takes or passes the ceiling leaves the slot exactly as it was. Each returns 1 when it loaded, else 0.
+// Every voice keeps the rate its file declares, whichever reader read it.
 
 // By the extension: "aif" through the own AIFF/AIFC reader, "vcd" as raw 8-bit data, "wav" through the
-// own WAV reader (for its "RLND" name) and then the platform's sound loader (the own data when the
-// platform cannot read it), anything else through the platform's sound loader.
+// platform's sound loader with the "RLND" name of the own header walk, anything else through the
+// platform's sound loader. "wav" and "aif" fall back on the other reader when the first takes nothing.
 int SampleLoad(const std::string& file);
+// What SampleLoad would load, into the preview buffer SampleTempLoad (Null when nothing): the same
+// readers, the same fallback, the same rate; no voice slot and no voice name changes.
+int SampleLoadPreview(const std::string& file);
 // One RIFF WAVE file, the voice named by its "RLND" chunk when it has one (voice loads only).
 int SampleLoadWav(const std::string& file, int temp, int preview);
 // One AIFF or AIFC file.
@@ -82,8 +99,3 @@ int SampleSaveWav(const std::string& file);
 // The same with a 620-byte "RLND" chunk between "fmt " and "data" holding the voice name (16
 // characters, blank-padded) and the voice length.
 int SampleSaveRolandWav(const std::string& file);
-
-// Sizes of the written forms, for a voice of `dataBytes` bytes of sample data.
-constexpr int SampleWavHeaderBytes = 44;
-constexpr int SampleRolandHeaderBytes = 672;
-constexpr int SampleRlndPayloadBytes = 620;

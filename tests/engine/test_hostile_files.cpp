@@ -22,8 +22,24 @@ class HostileFiles : public ::testing::Test {
 struct HostileCase {
   const char* name;
   std::vector<uint8_t> file;
-  std::vector<int16_t> expected;  // what the WAV preview holds; empty: nothing
+  std::vector<int16_t> expected;  // what the own WAV reader takes; empty: nothing
 };
+
+// "Open File" and the preview of one file: each leaves a consistent slot, takes no stray voice name,
+// and both hold the same voice (or neither holds one). Returns the preview's samples.
+std::vector<int16_t> OpenAndPreview(const std::string& path) {
+  FreshEngine();
+  SampleLoadPreview(path);
+  const TAudioSample preview = SampleTempLoad;
+  SampleLoad(path);
+  EXPECT_TRUE(SlotConsistent(0));
+  EXPECT_EQ(SampleOverrideFilename, "");
+  EXPECT_EQ(SampleOk[0] ? VoiceSamples(Sample[0]) : std::vector<int16_t>{}, VoiceSamples(preview));
+  if (preview && SampleOk[0]) {
+    EXPECT_EQ(preview->hertz, Sample[0]->hertz);
+  }
+  return VoiceSamples(preview);
+}
 
 Bytes Data(const std::vector<uint8_t>& bytes, uint32_t declared) {
   Bytes c;
@@ -77,22 +93,14 @@ TEST_F(HostileFiles, WavLayouts) {
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_EQ(VoiceSamples(SampleParseWav(c.file).buffer), c.expected);
     const std::string path = dir / "hostile.wav";
     WriteBytesTo(path, c.file);
-    FreshEngine();
-    SampleLoadWav(path, 1, 1);
-    if (c.expected.empty()) {
-      EXPECT_EQ(SampleTempLoad, nullptr);
-    } else {
-      ASSERT_NE(SampleTempLoad, nullptr);
-      EXPECT_EQ(VoiceSamples(SampleTempLoad), c.expected);
+    const std::vector<int16_t> opened = OpenAndPreview(path);
+    // libsndfile reads a few of these layouts itself; where it does not, the own reader's voice opens.
+    if (!c.expected.empty()) {
+      EXPECT_EQ(opened, c.expected);
     }
-    SampleLoadWav(path, 0, 0);
-    EXPECT_EQ(SampleOk[0], c.expected.empty() ? 0 : 1);
-    EXPECT_TRUE(SlotConsistent(0));
-    EXPECT_EQ(SampleOverrideFilename, "");
-    SampleLoad(path);  // the platform loader too must take it in its stride
-    EXPECT_TRUE(SlotConsistent(0));
   }
 }
 
@@ -128,14 +136,14 @@ TEST_F(HostileFiles, AiffLayouts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const TVoiceData own = SampleParseAif(c.file);
+    EXPECT_EQ(own.buffer ? static_cast<size_t>(own.buffer->length) : 0u, c.frames);
     const std::string path = dir / "hostile.aif";
     WriteBytesTo(path, c.file);
-    FreshEngine();
-    SampleLoadAif(path, 1, 1);
-    EXPECT_EQ(SampleTempLoad ? static_cast<size_t>(SampleTempLoad->length) : 0u, c.frames);
-    SampleLoad(path);
-    EXPECT_EQ(SampleOk[0], c.frames ? 1 : 0);
-    EXPECT_TRUE(SlotConsistent(0));
+    const std::vector<int16_t> opened = OpenAndPreview(path);
+    if (c.frames) {
+      EXPECT_EQ(opened, VoiceSamples(own.buffer));
+    }
   }
 }
 

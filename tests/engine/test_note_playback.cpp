@@ -150,7 +150,7 @@ TEST_F(NotePlaybackTest, PreviewReadsTheSelectedFileOnceAndPlaysItNotTheVoice) {
   ASSERT_TRUE(SampleTempLoad);
   TAudioSample first = SampleTempLoad;
   EXPECT_EQ(first->length, 1000);
-  EXPECT_EQ(first->hertz, 44100);
+  EXPECT_EQ(first->hertz, 22050);
   EXPECT_EQ(CuedFrames(), std::vector<int>{1000});
   EXPECT_EQ(SampleLastLoadedFile, SampleFile);
   EXPECT_EQ(SampleNote, 9);
@@ -184,20 +184,32 @@ TEST_F(NotePlaybackTest, PreviewOfRawEightBitFile) {
   EXPECT_EQ(SampleOk[0], 0) << "a preview loads no voice";
 }
 
-TEST_F(NotePlaybackTest, PreviewPlaysNothingForOtherSelections) {
+// Whatever "Open File" loads, the note keys preview: any extension the platform's loader reads, at the
+// file's own rate. What it does not load plays nothing.
+TEST_F(NotePlaybackTest, PreviewPlaysWhatOpenFileLoadsAndNothingElse) {
   Sox("-r 44100 -n -r 44100 -b 16 -c 1 -t wav " + Path("good.wav") + " synth 800s sine 440");
-  Sox("-r 44100 -n -r 44100 -b 16 -c 1 -t aiff " + Path("tone.aiff") + " synth 800s sine 440");
-  Sox("-r 44100 -n -r 44100 -c 1 -t ogg " + Path("tone.ogg") + " synth 800s sine 440");
+  Sox("-r 32000 -n -r 32000 -b 16 -c 1 -t aiff " + Path("tone.aiff") + " synth 700s sine 440");
+  Sox("-r 22050 -n -r 22050 -c 1 -t ogg " + Path("tone.ogg") + " synth 600s sine 440");
   WriteBytes(Path("text.wav"), std::vector<uint8_t>(200, 'x'));
   fs::create_directories(dir_ / "folder.wav");
   SampleCreate("Untitled", "Untitled", 6144);  // the current voice must not sound either
 
-  SampleFile = Path("good.wav");
-  SamplePlayNote(kOpenPage, 0, 255, 0);
-  ASSERT_EQ(CuedFrames(), std::vector<int>{800});
+  const struct {
+    const char* name;
+    int frames, hertz;
+  } plays[] = {{"good.wav", 800, 44100}, {"tone.aiff", 700, 32000}, {"tone.ogg", 600, 22050}};
+  for (const auto& p : plays) {
+    SCOPED_TRACE(p.name);
+    headless::ClearChannelCalls();
+    SampleFile = Path(p.name);
+    SamplePlayNote(kOpenPage, 0, 255, 0);
+    EXPECT_EQ(CuedFrames(), std::vector<int>{p.frames});
+    ASSERT_TRUE(SampleTempLoad);
+    EXPECT_EQ(SampleTempLoad->hertz, p.hertz);
+  }
   SampleNote = 3;
 
-  const char* nothing[] = {"", "tone.aiff", "tone.ogg", "missing.wav", "folder.wav", "text.wav"};
+  const char* nothing[] = {"", "missing.wav", "folder.wav", "text.wav"};
   for (const char* name : nothing) {
     headless::ClearChannelCalls();
     SampleFile = *name ? Path(name) : "";

@@ -21,7 +21,7 @@ class VoiceReader : public ::testing::Test {
 struct SoxCase {
   const char* file;
   const char* format;     // sox output options
-  bool ownReaderTakesIt;  // 8/16-bit PCM, 1 or 2 channels: the program's own reader loads it
+  bool ownReaderTakesIt;  // 8/16-bit PCM WAV, 16-bit AIFF/AIFC, 1 or 2 channels
 };
 
 const SoxCase kSoxCases[] = {
@@ -34,6 +34,7 @@ const SoxCase kSoxCases[] = {
     {"mono24_48000.wav", "-r 48000 -c 1 -b 24", false},
     {"mono16.aif", "-r 44100 -c 1 -b 16 -t aiff", true},
     {"stereo16_22050.aif", "-r 22050 -c 2 -b 16 -t aiff", true},
+    {"mono16_48000.aif", "-r 48000 -c 1 -b 16 -t aiff", true},
     {"aifc_none.aif", "-r 44100 -c 1 -b 16 -t aifc", true},
 };
 
@@ -51,35 +52,37 @@ TEST_F(VoiceReader, LoadsWhatSoxWrote) {
     ASSERT_TRUE(RunQuiet(std::string("sox -n ") + c.format + " '" + path + "' synth 0.05 sine 300 sine 700 gain -3"));
     SoxInfo sox = SoxRead(path, dir.path());
     ASSERT_GT(sox.frames, 0);
-    const bool aif = ExtractExt(path) == "aif";
 
-    // As a voice: WAV through the platform loader (the file's own rate), AIFF through the own reader.
+    // As a voice, at the file's own rate whichever reader read it.
     FreshEngine();
     SampleLoad(path);
     ASSERT_EQ(SampleOk[0], 1);
     ASSERT_TRUE(SlotConsistent(0));
     EXPECT_EQ(Sample[0]->length, sox.frames);
     EXPECT_EQ(Sample[0]->Channels(), sox.channels);
-    EXPECT_EQ(Sample[0]->hertz, aif ? 44100 : sox.rate);
+    EXPECT_EQ(Sample[0]->hertz, sox.rate);
     EXPECT_EQ(SampleName[0], StripExt(c.file));
     ExpectSamplesNear(VoiceSamples(Sample[0]), sox.samples, /*24-bit rounding*/ 1, 64);
 
-    // As a preview through the own reader: always played at 44100 Hz.
+    // The preview is the same voice, and changes no slot.
+    const std::vector<int16_t> voice = VoiceSamples(Sample[0]);
     FreshEngine();
-    if (aif)
-      SampleLoadAif(path, 1, 1);
-    else
-      SampleLoadWav(path, 1, 1);
+    EXPECT_EQ(SampleLoadPreview(path), 1);
     EXPECT_EQ(SampleOk[0], 0) << "a preview changes no voice slot";
+    ASSERT_NE(SampleTempLoad, nullptr);
+    EXPECT_EQ(SampleTempLoad->hertz, sox.rate);
+    EXPECT_EQ(VoiceSamples(SampleTempLoad), voice);
+
+    // The own readers alone, from the bytes: sox's samples exactly, at the declared rate.
+    const std::vector<uint8_t> bytes = ReadBytesFrom(path);
+    const TVoiceData own = ExtractExt(path) == "aif" ? SampleParseAif(bytes) : SampleParseWav(bytes);
     if (!c.ownReaderTakesIt) {
-      EXPECT_EQ(SampleTempLoad, nullptr);
+      EXPECT_EQ(own.buffer, nullptr);
       continue;
     }
-    ASSERT_NE(SampleTempLoad, nullptr);
-    EXPECT_EQ(SampleTempLoad->length, sox.frames);
-    EXPECT_EQ(SampleTempLoad->Channels(), sox.channels);
-    EXPECT_EQ(SampleTempLoad->hertz, 44100);
-    ExpectSamplesNear(VoiceSamples(SampleTempLoad), sox.samples, 0, static_cast<size_t>(sox.frames * sox.channels));
+    ASSERT_NE(own.buffer, nullptr);
+    EXPECT_EQ(own.buffer->hertz, sox.rate);
+    EXPECT_EQ(VoiceSamples(own.buffer), sox.samples);
   }
 }
 
@@ -122,7 +125,7 @@ TEST_F(VoiceReader, WavWithListChunkAndLongFmtLoadsItsData) {
   SampleLoadWav(path, 1, 1);
   ASSERT_NE(SampleTempLoad, nullptr);
   EXPECT_EQ(VoiceSamples(SampleTempLoad), (std::vector<int16_t>{100, -200, 300, 32767}));
-  EXPECT_EQ(SampleTempLoad->hertz, 44100);
+  EXPECT_EQ(SampleTempLoad->hertz, 22050);
   EXPECT_EQ(SampleLastLoadedFile, path);
 }
 
@@ -201,21 +204,24 @@ TEST_F(VoiceReader, AiffLayouts) {
   };
   for (const AiffCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const TVoiceData own = SampleParseAif(c.file);
+    EXPECT_EQ(VoiceSamples(own.buffer), c.expected);
+
+    // "Open File" takes what the own reader takes, the rest goes to libsndfile; the preview is the
+    // same voice.
     FreshEngine();
     const std::string path = dir / "case.aif";
     WriteBytesTo(path, c.file);
     SampleLoadAif(path, 1, 1);
-    if (c.expected.empty()) {
-      EXPECT_EQ(SampleTempLoad, nullptr);
-    } else {
-      EXPECT_EQ(VoiceSamples(SampleTempLoad), c.expected);
-    }
     EXPECT_EQ(SampleLastLoadedFile, path);
-
+    const std::vector<int16_t> preview = VoiceSamples(SampleTempLoad);
     FreshEngine();
     SampleLoad(path);
-    EXPECT_EQ(SampleOk[0], c.expected.empty() ? 0 : 1);
     EXPECT_TRUE(SlotConsistent(0));
+    EXPECT_EQ(SampleOk[0] ? VoiceSamples(Sample[0]) : std::vector<int16_t>{}, preview);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(preview, c.expected);
+    }
   }
 }
 
@@ -374,30 +380,34 @@ Bytes ExtensibleFmt(int channels, int bits, int subFormat) {
 
 }  // namespace
 
-// The parsers take bytes and give a plain result: layout, samples and the voice name, nothing else.
-TEST(VoiceParse, ResultsHoldLayoutSamplesAndName) {
+// The parsers take bytes and give a plain result: a buffer at the declared rate and the voice name.
+TEST(VoiceParse, ResultsHoldLayoutSamplesRateAndName) {
   Bytes payload;
   payload.str("roifxvmc").zeros(3).str("Pad Voice       ").zeros(620 - 27);
   const Bytes wav = Riff({FmtChunk(2, 22050, 16), RawChunk("RLND", payload), DataChunk({1, -2, 3, -4, 5, -6})});
   TVoiceData d = SampleParseWav(wav.b);
-  EXPECT_EQ(d.channels, 2);
-  EXPECT_EQ(d.frames, 3);
-  EXPECT_EQ(d.samples, (std::vector<int16_t>{1, -2, 3, -4, 5, -6}));
+  ASSERT_NE(d.buffer, nullptr);
+  EXPECT_EQ(d.buffer->Channels(), 2);
+  EXPECT_EQ(d.buffer->length, 3);
+  EXPECT_EQ(d.buffer->hertz, 22050);
+  EXPECT_EQ(VoiceSamples(d.buffer), (std::vector<int16_t>{1, -2, 3, -4, 5, -6}));
   EXPECT_EQ(d.name, "Pad Voice");
 
   const Bytes aif = Form("AIFF", {CommChunk(1, 2, 16), SsndChunk({0x12, 0x34, 0xFF, 0xFE})});
   d = SampleParseAif(aif.b);
-  EXPECT_EQ(d.channels, 1);
-  EXPECT_EQ(d.samples, (std::vector<int16_t>{0x1234, -2}));
+  ASSERT_NE(d.buffer, nullptr);
+  EXPECT_EQ(d.buffer->Channels(), 1);
+  EXPECT_EQ(d.buffer->hertz, 44100);
+  EXPECT_EQ(VoiceSamples(d.buffer), (std::vector<int16_t>{0x1234, -2}));
   EXPECT_EQ(d.name, "");
 
   const std::vector<uint8_t> raw = {0x40, 0x80, 0x01};
-  EXPECT_EQ(SampleParseRaw8(raw).samples, (std::vector<int16_t>{16384, -32768, 256}));
-  EXPECT_EQ(SampleParseRaw16(raw, 1).samples, (std::vector<int16_t>{0x4080}));
-  EXPECT_EQ(SampleParseRaw16(raw, 0).samples, (std::vector<int16_t>{static_cast<int16_t>(0x8040)}));
+  EXPECT_EQ(VoiceSamples(SampleParseRaw8(raw).buffer), (std::vector<int16_t>{16384, -32768, 256}));
+  EXPECT_EQ(VoiceSamples(SampleParseRaw16(raw, 1).buffer), (std::vector<int16_t>{0x4080}));
+  EXPECT_EQ(VoiceSamples(SampleParseRaw16(raw, 0).buffer), (std::vector<int16_t>{static_cast<int16_t>(0x8040)}));
   for (const std::vector<uint8_t>& nothing : {std::vector<uint8_t>{}, std::vector<uint8_t>{'R', 'I', 'F', 'F'}}) {
-    EXPECT_EQ(SampleParseWav(nothing).frames, 0);
-    EXPECT_EQ(SampleParseAif(nothing).frames, 0);
+    EXPECT_EQ(SampleParseWav(nothing).buffer, nullptr);
+    EXPECT_EQ(SampleParseAif(nothing).buffer, nullptr);
   }
 }
 

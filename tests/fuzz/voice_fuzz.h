@@ -5,6 +5,7 @@
 // Used by the libFuzzer target and, over the committed corpus, by the engine tests.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,17 +47,18 @@ inline void CheckSlot(int v) {
 }
 
 inline void CheckResult(const TVoiceData& d) {
-  if (d.frames == 0) return;
-  Check(d.frames > 0 && (d.channels == 1 || d.channels == 2), "result with an impossible layout");
-  Check(d.samples.size() == static_cast<size_t>(d.frames) * d.channels, "result words do not match its frames");
   Check(d.name.size() <= 16, "voice name longer than its field");
+  if (!d.buffer) return;
+  const TAudioSample& b = d.buffer;
+  Check(b->length > 0 && (b->format == SF_MONO16LE || b->format == SF_STEREO16LE), "result with an impossible layout");
+  Check(b->storage.size() == static_cast<size_t>(b->length) * b->BytesPerFrame(), "result bytes do not match its frames");
+  Check(SampleVoiceFits(b->length, b->Channels()), "a voice over the ceiling");
+  Check(b->hertz >= 1 && b->hertz <= INT_MAX / 4, "a rate the writers cannot keep");
   // Into the slot as a voice load does, and into the preview buffer.
-  const TAudioSample buffer = voicebytes::BufferOf(d);
-  Check(buffer != nullptr, "a result with frames gave no buffer");
-  Check(voicebytes::Install(buffer, "fuzz.wav", d.name) == 1, "a buffer could not be installed");
+  Check(voicebytes::Install(b, "fuzz.wav", d.name) == 1, "a buffer could not be installed");
   CheckSlot(SampleCurrentVoice);
   if (!d.name.empty()) Check(SampleName[SampleCurrentVoice] == d.name, "the voice name was lost");
-  SampleTempLoad = voicebytes::BufferOf(d);
+  SampleTempLoad = b;
   SumSamples(SampleTempLoad);
 }
 
