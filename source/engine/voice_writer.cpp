@@ -2,6 +2,7 @@
 //
 // The platform's write stream replaces the target only when every write and the close succeeded, so
 // a full disk or a read-only folder leaves an existing file as it was and the writer reports 0.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -50,10 +51,29 @@ void WriteZeros(const TStream& s, int count) {
   for (int i = 0; i < count; i++) WriteByte(s, 0);
 }
 
+// The name field: the first 16 bytes of the name, blank-padded. A UTF-8 character the 16th byte would
+// split is left out whole (and its bytes padded), so the name reads back without a stray byte; bytes
+// that are no UTF-8 sequence are cut where they stand.
+std::string RlndNameField(const std::string& name) {
+  constexpr size_t Width = 16;
+  size_t cut = std::min(name.size(), Width);
+  if (name.size() > Width) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(name[i]); };
+    size_t lead = Width;
+    while (lead > 0 && Width - lead < 3 && (byte(lead) & 0xC0) == 0x80) lead--;
+    const unsigned char b = byte(lead);
+    const size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+    bool whole = lead + length <= name.size();
+    for (size_t i = lead + 1; whole && i < lead + length; i++) whole = (byte(i) & 0xC0) == 0x80;
+    if (lead < Width && length > 1 && whole) cut = lead;
+  }
+  return name.substr(0, cut) + std::string(Width - cut, ' ');
+}
+
 // The 620-byte payload of the "RLND" chunk: tag, voice name, the voice length twice and the constant
 // fields that go with them.
 void WriteRlndPayload(const TStream& s, const std::string& name, long long frames) {
-  const std::string field = (name + std::string(17, ' ')).substr(0, 16);
+  const std::string field = RlndNameField(name);
   const int lengthField = static_cast<int>(static_cast<uint32_t>(frames) << 8);
   WriteString(s, "roifxvmc");
   WriteZeros(s, 3);

@@ -4,6 +4,9 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <cmath>
+
+#include "headless.h"
 #include "voice_test_files.h"
 
 using namespace voicetest;
@@ -245,6 +248,132 @@ TEST_F(VoiceReader, AiffChunkSizesAreFullThirtyTwoBitValues) {
   EXPECT_EQ(SampleReadLong(s), 0x81020304LL);
   EXPECT_EQ(SampleReadShort(s), 0xFFFE);
   CloseFile(s);
+}
+
+// ---- the rate and the fallback ---------------------------------------------------------------------------
+
+// A file written by libsndfile: `frames` frames of a 1000 Hz sine at `hertz`, every channel alike.
+bool WriteSine(const std::string& path, int format, int hertz, int channels, int frames) {
+  SF_INFO info{};
+  info.samplerate = hertz;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return false;
+  std::vector<float> data;
+  for (int i = 0; i < frames; i++)
+    for (int c = 0; c < channels; c++) data.push_back(0.5f * std::sin(6.2831853f * 1000.0f * i / hertz));
+  const bool ok = sf_writef_float(f, data.data(), frames) == frames;
+  sf_close(f);
+  return ok;
+}
+
+// Every layout libsndfile reads opens under ".aif" as it does under ".aiff", sample for sample and at
+// the same rate, and the note keys preview it as it opens: the own AIFF reader takes 16-bit data and
+// leaves the rest to libsndfile.
+TEST_F(VoiceReader, AifFilesTheOwnReaderDoesNotTakeOpenThroughLibsndfile) {
+  const std::vector<int16_t> w = {0x1230, -32, 700, 32752, -32768, 16};
+  Bytes twelve;  // 12-bit samples in 16-bit words
+  twelve.append(Form("AIFF", {CommChunk(1, 6, 12), SsndChunk(BigEndianWords(w))}));
+  const struct {
+    const char* name;
+    int format;          // libsndfile's, or 0 for the hand-made bytes
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"8-bit AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, {}},
+      {"24-bit AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, {}},
+      {"32-bit AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_32, {}},
+      {"AIFC fl32", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, {}},
+      {"AIFC u-law", SF_FORMAT_AIFF | SF_FORMAT_ULAW, {}},
+      {"AIFC DWVW (mono only)", SF_FORMAT_AIFF | SF_FORMAT_DWVW_16, {}},
+      {"12-bit AIFF", 0, twelve.b},
+      {"SSND before COMM", 0, Form("AIFF", {SsndChunk(BigEndianWords(w)), CommChunk(1, 6, 16)}).b},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string aif = dir / "take.aif", aiff = dir / "take.aiff";
+    if (c.format != 0)
+      ASSERT_TRUE(WriteSine(aif, c.format, 32000, (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DWVW_16 ? 1 : 2, 3200));
+    else
+      WriteBytesTo(aif, c.bytes);
+    std::filesystem::copy_file(aif, aiff, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(SampleParseAif(ReadBytesFrom(aif)).buffer, nullptr) << "the own reader leaves it to libsndfile";
+
+    FreshEngine();
+    ASSERT_EQ(SampleLoad(aiff), 1);
+    const TAudioSample renamed = Sample[0];
+    FreshEngine();
+    ASSERT_EQ(SampleLoad(aif), 1);
+    EXPECT_EQ(SampleName[0], "take");
+    EXPECT_EQ(Sample[0]->hertz, renamed->hertz);
+    EXPECT_EQ(Sample[0]->hertz, c.format != 0 ? 32000 : 44100);
+    EXPECT_EQ(VoiceSamples(Sample[0]), VoiceSamples(renamed));
+    if (c.format == 0) {
+      EXPECT_EQ(VoiceSamples(Sample[0]), w);
+    }
+    ASSERT_EQ(SampleLoadPreview(aif), 1);
+    EXPECT_EQ(SampleTempLoad->hertz, renamed->hertz);
+    EXPECT_EQ(VoiceSamples(SampleTempLoad), VoiceSamples(renamed));
+  }
+}
+
+// The pitch of what the mix plays: rising zero crossings of the left channel, between the first and
+// the last, over `frames` frames of the device's 44100 Hz.
+double MixedPitch(int frames) {
+  const std::vector<int16_t> mix = headless::MixFrames(frames);
+  double first = -1, last = -1;
+  int crossings = 0;
+  for (int i = 1; i < frames; i++) {
+    const double a = mix[2 * (i - 1)], b = mix[2 * i];
+    if (a < 0 && b >= 0) {
+      const double at = i - 1 + a / (a - b);
+      if (first < 0) first = at;
+      last = at;
+      crossings++;
+    }
+  }
+  return crossings > 1 ? (crossings - 1) * 44100.0 / (last - first) : 0.0;
+}
+
+// A voice keeps the rate its file declares, whichever reader read it, so the note A3 (rate 1.0) sounds a
+// 1000 Hz recording at 1000 Hz, as a voice and as the open page's preview alike.
+TEST_F(VoiceReader, EveryVoiceSoundsAtThePitchItWasRecordedAt) {
+  std::vector<int16_t> sine22050;
+  for (int i = 0; i < 22050; i++) sine22050.push_back(static_cast<int16_t>(16000 * std::sin(6.2831853 * 1000.0 * i / 22050)));
+  const struct {
+    const char* name;
+    int format;  // libsndfile's, or 0: a WAV that libsndfile refuses (an empty data chunk before the real one)
+    int hertz;
+  } cases[] = {
+      {"own AIFF reader, 48 kHz", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000},
+      {"own AIFF reader, 22050 Hz", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050},
+      {"libsndfile, 48 kHz 24-bit AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 48000},
+      {"libsndfile, 22050 Hz WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050},
+      {"own WAV reader, 22050 Hz", 0, 22050},
+  };
+  constexpr int kOpenPage = 5, kOtherPage = 12, kA3 = 45;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / ((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF ? "tone.aif" : "tone.wav");
+    if (c.format != 0)
+      ASSERT_TRUE(WriteSine(path, c.format, c.hertz, 1, c.hertz));
+    else
+      WriteBytesTo(path, Riff({FmtChunk(1, 22050, 16), DataChunk({}), DataChunk(sine22050)}).b);
+
+    FreshEngine();
+    SampleFile = path;
+    SamplePlayNote(kOpenPage, kA3, 255, 1);
+    ASSERT_NE(SampleTempLoad, nullptr);
+    EXPECT_EQ(SampleTempLoad->hertz, c.hertz);
+    EXPECT_NEAR(MixedPitch(22050), 1000.0, 2.0) << "the preview";
+
+    headless::ResetAudio();
+    ASSERT_EQ(SampleLoad(path), 1);
+    EXPECT_EQ(Sample[0]->hertz, c.hertz);
+    SamplePlayNote(kOtherPage, kA3, 255, 1);
+    EXPECT_NEAR(MixedPitch(22050), 1000.0, 2.0) << "the voice";
+    headless::ResetAudio();
+  }
 }
 
 // ---- the "RLND" voice name -----------------------------------------------------------------------------

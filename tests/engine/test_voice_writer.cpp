@@ -117,7 +117,15 @@ TEST_F(VoiceWriter, NameFieldIsBlankPaddedOrCutToSixteen) {
   } cases[] = {{"Pad", "Pad             "},
                {"", "                "},
                {"Exactly Sixteen!", "Exactly Sixteen!"},
-               {"A Twenty Char Name!!", "A Twenty Char Na"}};
+               {"A Twenty Char Name!!", "A Twenty Char Na"},
+               // A UTF-8 character the 16th byte would split is left out whole.
+               {"a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c4\u00d6\u00dc", "a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df "},
+               {"Thirteen char\U0001F600", "Thirteen char   "},
+               {"Twelve chars\U0001F600", "Twelve chars\U0001F600"},
+               {"Fourteen chars\u00e9\u00e9", "Fourteen chars\u00e9"},
+               // Bytes that are no UTF-8 sequence are cut where they stand.
+               {"Fifteen chars!!\xe9x", "Fifteen chars!!\xe9"},
+               {"Fifteen chars!!\xc3\xc3", "Fifteen chars!!\xc3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MakeRampVoice(128, "x");
@@ -149,6 +157,20 @@ TEST_F(VoiceWriter, RoundTripThroughTheOwnReader) {
   ASSERT_EQ(SampleOk[2], 1);
   EXPECT_EQ(VoiceSamples(Sample[2]), original);
   EXPECT_EQ(SampleName[2], "Round Trip");
+}
+
+// A voice named after its file keeps every character its name field can hold when saved and opened again.
+TEST_F(VoiceWriter, NameFromAFileNameSurvivesASaveAndReopen) {
+  MakeRampVoice(512, "x");
+  const std::string named = dir / "a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c4\u00d6\u00dc.wav";
+  ASSERT_EQ(SampleSaveWav(named), 1);
+  SampleLoad(named);
+  ASSERT_EQ(SampleName[0], "a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c4\u00d6\u00dc");
+  const std::string roland = dir / "roland.wav";
+  ASSERT_EQ(SampleSaveRolandWav(roland), 1);
+  SampleCurrentVoice = 1;
+  ASSERT_EQ(SampleLoad(roland), 1);
+  EXPECT_EQ(SampleName[1], "a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df");
 }
 
 TEST_F(VoiceWriter, StereoVoiceIsWrittenAsStereo) {

@@ -1,6 +1,7 @@
 // The sound loader is judged by sox: each file is made by sox from known 16-bit data, and sox's own
 // reading of the file (as raw 16-bit) is what the loader must return.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
@@ -135,6 +136,29 @@ TEST_F(SoundLoaderTest, ReadsOggVorbis) {
   EXPECT_EQ(s->format, SF_MONO16LE);
   EXPECT_EQ(s->hertz, 44100);
   EXPECT_NEAR(s->length, 4410, 64);
+}
+
+// Float samples past full scale clamp; a NaN is no sample at all and becomes silence, without the
+// undefined float-to-int conversion (the sanitizer build of this test would report one).
+TEST_F(SoundLoaderTest, FloatSamplesClampAndNanIsSilence) {
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  const std::vector<float> in = {nan, inf, -inf, 1.5f, -1.5f, 0.5f, -0.5f, 0.0f, -nan};
+  const std::vector<int16_t> want = {0, 32767, -32768, 32767, -32768, 16384, -16384, 0, 0};
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+                           SF_FORMAT_AIFF | SF_FORMAT_FLOAT}) {
+    SCOPED_TRACE(format);
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* f = sf_open(Path("float.snd").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_float(f, in.data(), static_cast<sf_count_t>(in.size())), static_cast<sf_count_t>(in.size()));
+    sf_close(f);
+    TAudioSample s = LoadAudioSample(Path("float.snd"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Data(s), want);
+  }
 }
 
 TEST_F(SoundLoaderTest, StrangeFilesGiveNull) {
