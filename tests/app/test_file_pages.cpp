@@ -9,6 +9,7 @@
 
 #include "app/file_pages.h"
 #include "engine/voice_files.h"
+#include "large_files.h"
 #include "program_run.h"
 #include "screen/file_browser.h"
 
@@ -213,6 +214,26 @@ TEST_F(FilePages, PreviewOfAFolderOrAnUnreadableFilePlaysNothing) {
     Stage([&] { Select(name); });
     Stage([] { Press(OpenPage, 22); });
   }
+  EXPECT_EQ(Cues(), 0);
+  EXPECT_TRUE(VoiceKept());
+}
+
+// A file whose header claims four gigabytes (4.5 GiB on disk, sparse): "Open File", the raw buttons,
+// "Preview" and a note key each refuse it at once, reading next to nothing of it; the voice and the
+// page stay.
+TEST_F(FilePages, AFileOverTheCeilingIsRefusedAtOnceFromEveryButton) {
+  ASSERT_TRUE(largefiles::SparseFile(files_ + "/huge.wav", largefiles::WavHeader(0xFFFFFFFFu),
+                                     largefiles::HugeFileBytes));
+  StartIn([] { GoTo(OpenPage); });
+  Stage([] { Select("huge.wav"); });
+  const long long before = largefiles::BytesRead();
+  for (int ref : {1, 3, 4, 5, 2, 22}) {
+    SCOPED_TRACE(ref);
+    Stage([&] { Press(OpenPage, ref); });
+    EXPECT_EQ(ShownPage(), OpenPage);
+  }
+  Stage([] { Key(90); });  // a note key
+  EXPECT_LT(largefiles::BytesRead() - before, 1 << 20);
   EXPECT_EQ(Cues(), 0);
   EXPECT_TRUE(VoiceKept());
 }

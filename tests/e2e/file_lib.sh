@@ -94,3 +94,25 @@ wait_for_list_row() {
   done
   fail "the list does not show \"$text\" in row $1"
 }
+
+# The pitch of the first sound recorded by SDL's disk driver (raw 16-bit stereo at 44100 Hz in $AUDIO)
+# from frame $1 on, once it has ended: "HZ PEAK", from the rising zero crossings of the left channel over
+# the middle of the sound.
+AUDIO_PROBE="$(dirname "$0")/audio_probe.py"
+heard_pitch() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) runs
+  until runs=$(python3 "$AUDIO_PROBE" runs "$AUDIO" "$1"); do
+    ((SECONDS < deadline)) || fail "no sound was recorded after frame $1"
+  done
+  read -r start length _ <<<"$runs"
+  python3 - "$AUDIO" "$start" "$length" <<'PY'
+import struct, sys
+path, start, length = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+with open(path, "rb") as f:
+    f.seek((start + length // 4) * 4)
+    data = f.read((length // 2) * 4)
+x = struct.unpack("<%dh" % (len(data) // 2), data)[0::2]
+ups = [i - 1 + x[i - 1] / (x[i - 1] - x[i]) for i in range(1, len(x)) if x[i - 1] < 0 <= x[i]]
+print("%.2f %d" % ((len(ups) - 1) * 44100.0 / (ups[-1] - ups[0]) if len(ups) > 1 else 0.0, max(abs(v) for v in x)))
+PY
+}

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 #include "fuzz/voice_fuzz.h"
+#include "large_files.h"
 #include "voice_test_files.h"
 
 using namespace voicetest;
@@ -163,6 +165,78 @@ TEST_F(HostileFiles, ChunkWalksAlwaysEnd) {
     SampleLoad(path);
     EXPECT_TRUE(SlotConsistent(0));
   }
+}
+
+// ---- the ceiling on a voice -------------------------------------------------------------------------
+
+// Files whose headers claim four gigabytes, 4.5 GiB on disk (sparse): reading one would take seconds and
+// gigabytes. Every reader, the preview, the note key on the open page, the "Preview" button's loader and
+// the raw loaders refuse each from its header or its size, before they read its data or allocate for it,
+// and the voice in the slot stays.
+TEST_F(HostileFiles, AFileOverTheCeilingIsRefusedBeforeItIsRead) {
+  using namespace largefiles;
+  const std::string wav = dir / "claim.wav", aif = dir / "claim.aif", other = dir / "claim.snd",
+                    vcd = dir / "claim.vcd", raw = dir / "claim.raw";
+  ASSERT_TRUE(SparseFile(wav, WavHeader(0xFFFFFFFFu), HugeFileBytes));
+  ASSERT_TRUE(SparseFile(other, WavHeader(0xFFFFFFFFu), HugeFileBytes));
+  ASSERT_TRUE(SparseFile(aif, AiffClaimingEverything(), HugeFileBytes));
+  ASSERT_TRUE(SparseFile(vcd, {}, HugeFileBytes));
+  ASSERT_TRUE(SparseFile(raw, {}, HugeFileBytes));
+  const struct {
+    const char* name;
+    std::function<int()> load;
+  } cases[] = {
+      {"Open File, .wav", [&] { return SampleLoad(wav); }},
+      {"Open File, .aif", [&] { return SampleLoad(aif); }},
+      {"Open File, another extension", [&] { return SampleLoad(other); }},
+      {"Open File, .vcd", [&] { return SampleLoad(vcd); }},
+      {"preview, .wav", [&] { return SampleLoadPreview(wav); }},
+      {"preview, .aif", [&] { return SampleLoadPreview(aif); }},
+      {"preview, another extension", [&] { return SampleLoadPreview(other); }},
+      {"preview, .vcd", [&] { return SampleLoadPreview(vcd); }},
+      {"note key on the open page",
+       [&] {
+         SampleFile = wav;
+         SamplePlayNote(5, 9, 255, 0);
+         return SampleNote == -1 ? 0 : 1;
+       }},
+      {"the Preview button's loader", [&] { return LoadAudioSample(wav, SampleMaxVoiceBytes) ? 1 : 0; }},
+      {"16bit", [&] { return SampleLoadAs16Bit(raw, 0); }},
+      {"16bit Rev", [&] { return SampleLoadAs16Bit(raw, 1); }},
+      {"8bit", [&] { return SampleLoadAs8Bit(raw, 0); }},
+      {"8bit Wav Rev", [&] { return SampleLoadAs8BitRev(wav); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEngine();
+    MakeRampVoice(256, "Kept");
+    const TAudioSample kept = Sample[0];
+    const bool peakKnown = ResetPeakMemory();
+    const long long resident = ResidentMemory();
+    const long long readBefore = BytesRead();
+    EXPECT_EQ(c.load(), 0);
+    EXPECT_LT(BytesRead() - readBefore, 1 << 20) << "bytes read";
+    if (peakKnown) {
+      EXPECT_LT(PeakMemory() - resident, 32 << 20) << "memory taken";
+    }
+    EXPECT_EQ(Sample[0], kept);
+    EXPECT_EQ(SampleName[0], "Kept");
+    EXPECT_EQ(SampleOk[0], 1);
+    EXPECT_EQ(SampleTempLoad, nullptr);
+  }
+}
+
+// A recording of 200 MB, far under the ceiling, opens whole.
+TEST_F(HostileFiles, ALongRecordingUnderTheCeilingOpens) {
+  const long long dataBytes = 200'000'000;
+  const std::string path = dir / "long.wav";
+  ASSERT_TRUE(largefiles::SparseFile(path, largefiles::WavHeader(dataBytes), 44 + dataBytes));
+  ASSERT_EQ(SampleLoad(path), 1);
+  EXPECT_EQ(Sample[0]->length, dataBytes / 4);
+  EXPECT_EQ(Sample[0]->Channels(), 2);
+  EXPECT_EQ(Sample[0]->hertz, 44100);
+  EXPECT_EQ(SampleName[0], "long");
+  EXPECT_TRUE(SlotConsistent(0));
 }
 
 // The committed seed corpus of the fuzz target, file by file.
