@@ -83,9 +83,7 @@ constexpr int LongRate = 44100;
 constexpr int LongSeconds = 600;
 
 // Peak resident memory since the last reset, in bytes; the reset sets it to the present size.
-void ResetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 long long PeakMemory() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -204,12 +202,12 @@ void BM_OpenLongRecording(benchmark::State& state) {
   const double mb = 1024.0 * 1024.0;
   state.counters["x_sf_readf_short"] = read > 0 ? load / read : 0;
   state.counters["sf_readf_short_ms"] = read * 1000.0;
-  state.counters["peak_MB"] = static_cast<double>(loadPeak) / mb;
-  state.counters["voice_MB"] = static_cast<double>(voiceBytes) / mb;
+  state.counters["peak_MiB"] = static_cast<double>(loadPeak) / mb;
+  state.counters["voice_MiB"] = static_cast<double>(voiceBytes) / mb;
   state.counters["peak_x_voice"] = voiceBytes > 0 ? static_cast<double>(loadPeak) / static_cast<double>(voiceBytes) : 0;
   std::printf(
-      "open %d-bit 10 min stereo WAV: %.0f ms, %.2f x sf_readf_short (%.0f ms); peak %.0f MB for a voice of %.0f MB "
-      "(%.2f x; sf_readf_short %.0f MB)\n",
+      "open %d-bit 10 min stereo WAV: %.0f ms, %.2f x sf_readf_short (%.0f ms); peak %.0f MiB for a voice of %.0f MiB "
+      "(%.2f x; sf_readf_short %.0f MiB)\n",
       bits, load * 1000.0, read > 0 ? load / read : 0.0, read * 1000.0, static_cast<double>(loadPeak) / mb,
       static_cast<double>(voiceBytes) / mb,
       voiceBytes > 0 ? static_cast<double>(loadPeak) / static_cast<double>(voiceBytes) : 0.0,

@@ -58,11 +58,11 @@ std::string Text(const Source& s, long long pos, long long count);
 
 // Where a reader found sample data and how to take them.
 struct TPcmLayout {
-  long long pos = 0;    // first byte of the data
-  long long bytes = 0;  // bytes of data there (never past the end of the source)
-  long long frames = 0; // frames to take; fewer when the data hold fewer
-  int channels = 0;     // 1 or 2
-  int bits = 0;         // 8 or 16
+  long long pos = 0;     // first byte of the data
+  long long bytes = 0;   // bytes of data there (never past the end of the source)
+  long long frames = 0;  // frames to take; fewer when the data hold fewer
+  int channels = 0;      // 1 or 2
+  int bits = 0;          // 8 or 16
   bool littleEndian = true;
   bool unsigned8 = false;  // 8-bit data centred on 128 (WAV) rather than signed (raw)
   int hertz = 44100;

@@ -95,7 +95,9 @@ long long PcmFrames(const TPcmLayout& l) {
   return std::min(l.frames, l.bytes / (l.channels * l.bits / 8));
 }
 
-int VoiceRate(long long declared) { return declared >= 1 && declared <= INT_MAX / 4 ? static_cast<int>(declared) : 44100; }
+int VoiceRate(long long declared) {
+  return declared >= 1 && declared <= INT_MAX / 4 ? static_cast<int>(declared) : 44100;
+}
 
 TAudioSample PlatformLoad(const std::string& file, long long maxBytes) {
   TAudioSample buffer = LoadAudioSample(file, maxBytes);
@@ -141,7 +143,8 @@ TAudioSample SampleLoadAifData(const Source& source, const TPcmLayout& l) {
     const long long n = std::min(words - done, static_cast<long long>(piece.size()));
     std::fill(piece.begin(), piece.end(), static_cast<uint8_t>(centre));
     source.Read(l.pos + done, piece.data(), n);
-    for (long long i = 0; i < n; i++) out[done + i] = static_cast<int16_t>(static_cast<uint16_t>((piece[i] - centre) << 8));
+    for (long long i = 0; i < n; i++)
+      out[done + i] = static_cast<int16_t>(static_cast<uint16_t>((piece[i] - centre) << 8));
     done += n;
   }
   return buffer;

@@ -222,8 +222,8 @@ TEST_F(FilePages, PreviewOfAFolderOrAnUnreadableFilePlaysNothing) {
 // "Preview" and a note key each refuse it at once, reading next to nothing of it; the voice and the
 // page stay.
 TEST_F(FilePages, AFileOverTheCeilingIsRefusedAtOnceFromEveryButton) {
-  ASSERT_TRUE(largefiles::SparseFile(files_ + "/huge.wav", largefiles::WavHeader(0xFFFFFFFFu),
-                                     largefiles::HugeFileBytes));
+  ASSERT_TRUE(
+      largefiles::SparseFile(files_ + "/huge.wav", largefiles::WavHeader(0xFFFFFFFFu), largefiles::HugeFileBytes));
   StartIn([] { GoTo(OpenPage); });
   Stage([] { Select("huge.wav"); });
   const long long before = largefiles::BytesRead();

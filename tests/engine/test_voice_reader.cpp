@@ -277,7 +277,7 @@ TEST_F(VoiceReader, AifFilesTheOwnReaderDoesNotTakeOpenThroughLibsndfile) {
   twelve.append(Form("AIFF", {CommChunk(1, 6, 12), SsndChunk(BigEndianWords(w))}));
   const struct {
     const char* name;
-    int format;          // libsndfile's, or 0 for the hand-made bytes
+    int format;  // libsndfile's, or 0 for the hand-made bytes
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"8-bit AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, {}},
@@ -339,7 +339,8 @@ double MixedPitch(int frames) {
 // 1000 Hz recording at 1000 Hz, as a voice and as the open page's preview alike.
 TEST_F(VoiceReader, EveryVoiceSoundsAtThePitchItWasRecordedAt) {
   std::vector<int16_t> sine22050;
-  for (int i = 0; i < 22050; i++) sine22050.push_back(static_cast<int16_t>(16000 * std::sin(6.2831853 * 1000.0 * i / 22050)));
+  for (int i = 0; i < 22050; i++)
+    sine22050.push_back(static_cast<int16_t>(16000 * std::sin(6.2831853 * 1000.0 * i / 22050)));
   const struct {
     const char* name;
     int format;  // libsndfile's, or 0: a WAV that libsndfile refuses (an empty data chunk before the real one)

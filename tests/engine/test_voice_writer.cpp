@@ -114,18 +114,19 @@ TEST_F(VoiceWriter, NameFieldIsBlankPaddedOrCutToSixteen) {
   const struct {
     const char* name;
     const char* field;
-  } cases[] = {{"Pad", "Pad             "},
-               {"", "                "},
-               {"Exactly Sixteen!", "Exactly Sixteen!"},
-               {"A Twenty Char Name!!", "A Twenty Char Na"},
-               // A UTF-8 character the 16th byte would split is left out whole.
-               {"a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c4\u00d6\u00dc", "a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df "},
-               {"Thirteen char\U0001F600", "Thirteen char   "},
-               {"Twelve chars\U0001F600", "Twelve chars\U0001F600"},
-               {"Fourteen chars\u00e9\u00e9", "Fourteen chars\u00e9"},
-               // Bytes that are no UTF-8 sequence are cut where they stand.
-               {"Fifteen chars!!\xe9x", "Fifteen chars!!\xe9"},
-               {"Fifteen chars!!\xc3\xc3", "Fifteen chars!!\xc3"}};
+  } cases[] = {
+      {"Pad", "Pad             "},
+      {"", "                "},
+      {"Exactly Sixteen!", "Exactly Sixteen!"},
+      {"A Twenty Char Name!!", "A Twenty Char Na"},
+      // A UTF-8 character the 16th byte would split is left out whole.
+      {"a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00c4\u00d6\u00dc", "a\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df "},
+      {"Thirteen char\U0001F600", "Thirteen char   "},
+      {"Twelve chars\U0001F600", "Twelve chars\U0001F600"},
+      {"Fourteen chars\u00e9\u00e9", "Fourteen chars\u00e9"},
+      // Bytes that are no UTF-8 sequence are cut where they stand.
+      {"Fifteen chars!!\xe9x", "Fifteen chars!!\xe9"},
+      {"Fifteen chars!!\xc3\xc3", "Fifteen chars!!\xc3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MakeRampVoice(128, "x");

@@ -144,8 +144,8 @@ TEST_F(SoundLoaderTest, FloatSamplesClampAndNanIsSilence) {
   const float nan = std::nanf(""), inf = HUGE_VALF;
   const std::vector<float> in = {nan, inf, -inf, 1.5f, -1.5f, 0.5f, -0.5f, 0.0f, -nan};
   const std::vector<int16_t> want = {0, 32767, -32768, 32767, -32768, 16384, -16384, 0, 0};
-  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
-                           SF_FORMAT_AIFF | SF_FORMAT_FLOAT}) {
+  for (const int format :
+       {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, SF_FORMAT_AIFF | SF_FORMAT_FLOAT}) {
     SCOPED_TRACE(format);
     SF_INFO info{};
     info.samplerate = 44100;
