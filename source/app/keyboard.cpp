@@ -3,7 +3,6 @@
 // page on screen. While the text entry is up every key is typed instead.
 #include "app/dispatch.h"
 #include "app/events.h"
-#include "app/loop_page.h"
 #include "app/page_switching.h"
 #include "app/preview_page.h"
 #include "app/text_entry.h"
@@ -67,7 +66,6 @@ int EventKeyDown(int key) {
     UIInputActive = 0;
     UISwitchSubPage(UICurrentPage, -1, 1);
   } else if (key >= KeyNumpad1 && key <= KeyNumpad8) {
-    if (SampleCurrentVoice != key - KeyNumpad1) PEventsVoiceLoopStop();
     SampleCurrentVoice = key - KeyNumpad1;
     UIChangeHarmonics();
     UISwitchPage(UICurrentPage);

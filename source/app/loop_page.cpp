@@ -91,12 +91,8 @@ int PEventsVoiceAlterCrossFade(int value) {
   SetPos(RefZoomHandles, value);
   SetPos(RefCrossfadeView, value);
   SetPos(RefFader, value);
-  if (UILoopActive != 0) {
-    RestartLoop();
-  } else if (SampleLoop) {
-    // Idle: the buffer shown follows the new crossfade, but nothing starts playing.
-    BuildLoop();
-  }
+  // Before the first audition there are no loop points to rebuild from: the choice waits for "Start Loop".
+  if (SampleLoop) RestartLoop();
   return 0;
 }
 

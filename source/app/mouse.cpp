@@ -6,7 +6,6 @@
 
 #include "app/dispatch.h"
 #include "app/events.h"
-#include "app/loop_page.h"
 #include "app/page_switching.h"
 #include "engine/sample.h"
 #include "engine/sequencer_playback.h"
@@ -111,7 +110,6 @@ int PEventsChangeVoice(int x, int y) {
     const int column = k % 4;
     if (x >= UIVoiceX + column * UIVoiceWidth && x < UIVoiceX + (column + 1) * UIVoiceWidth &&
         y >= UIVoiceY + row * UIVoiceHeight && y < UIVoiceY + (row + 1) * UIVoiceHeight) {
-      if (SampleCurrentVoice != k) PEventsVoiceLoopStop();
       SampleCurrentVoice = k;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/loop_page.h"
 #include "app/song_pages.h"
 #include "app/voice_range.h"
 #include "engine/sample.h"
@@ -74,8 +73,6 @@ int UISwitchSubPage(int page, int sub, int /*flag*/) {
   }
   UISubPages[page] = sub;
   SongLeavePage(UIPageRef[page][sub]);
-  // The loop audition belongs to the loop page: it ends when another page takes its place.
-  if (UICurrentControlPage == VoiceLoopPage && UIPageRef[page][sub] != VoiceLoopPage) PEventsVoiceLoopStop();
   UIDrawTitleBar(page);
   UIDrawPage(UIPageRef[page][sub]);
   Flip(-1);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/loop_page.h"
 #include "app/page_switching.h"
 #include "app/voice_range.h"
 #include "engine/curve_tools.h"
@@ -63,7 +62,6 @@ void CopyToSlot(int d, int first, int last) {
     const TAudioSample before = Sample[d];
     SampleVoiceCopy(d, v, first, last + 1);
     if (Sample[d] == before) return;
-    PEventsVoiceLoopStop();
   }
   SampleCurrentVoice = d;
   UIChangeHarmonics();
@@ -88,8 +86,6 @@ void DeleteRange(int first, int last) {
   SampleVoiceDelete(v, first, last + 1);
   PEventsVoiceResetStartEnd(VoiceToolsPage, 1, 1);
   PEventsSetStartEnd(VoiceToolsPage, -1, -1);
-  // A range that was the whole voice leaves the slot empty: the voice is gone.
-  if (SampleOk[v] == 0) PEventsVoiceLoopStop();
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ int UIDrawWaveCrossfade(TControl& c) {
     return 0;
   }
   const WaveFrame frame(c);
-  // The buffer itself decides: a loop stopped for good may leave the flag without a buffer.
+  // Only a playing audition is shown; the buffer of one that ended stays behind but is no longer heard.
+  if (UILoopActive == 0) return 0;
   if (!SampleLoop || SampleLoopPtr == nullptr || SampleLoop->length <= 0) return 0;
   const int n = SampleLoop->length;
   const int columns = c.Width - 3;

@@ -1,6 +1,8 @@
 // The loop page: starting the audition, its buffer at each crossfade, rebuilding it on a range or
-// crossfade change while it plays, storing a crossfade while idle, stopping it, and the places outside
-// the page that end it. The offline mix shows the loop repeating with the buffer's length.
+// crossfade change, storing a crossfade chosen before any loop, stopping it, and its going on outside
+// the page. The offline mix shows the loop repeating with the buffer's length.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/file_pages.h"
@@ -123,7 +125,7 @@ TEST_F(LoopPage, TheFadeButtonsMarkTheirChoiceAndSetTheirValues) {
   }
 }
 
-TEST_F(LoopPage, ACrossfadeChosenWhileIdleIsStoredAndStartsNothing) {
+TEST_F(LoopPage, ACrossfadeChosenBeforeAnyLoopIsStoredAndStartsNothing) {
   Open(Loop, 1000);
   Stage([] { ClickControl(Find(Loop, 31)); });  // "0%" before any loop
   EXPECT_EQ(UILoopCrossFade, 0);
@@ -131,28 +133,56 @@ TEST_F(LoopPage, ACrossfadeChosenWhileIdleIsStoredAndStartsNothing) {
   EXPECT_EQ(UIPageData[Find(Loop, 41)].n_Pos, 0);
   EXPECT_TRUE(CueFrames().empty());
   EXPECT_EQ(SampleLoop, nullptr);
+  EXPECT_EQ(UILoopActive, 0);
   Select(Loop, 0, 500);
   Do(Loop, StartLoop);
   EXPECT_EQ(LoopFrames(), 500);
-  // After the loop was stopped, the buffer follows a new crossfade but does not play.
-  Do(Loop, Accept);
-  SetFader(500);
-  EXPECT_EQ(LoopFrames(), 251);
-  EXPECT_EQ(UILoopActive, 0);
-  EXPECT_EQ(CueFrames().size(), 1u);
 }
 
-TEST_F(LoopPage, NoIdleRebuildFromLoopPointsOutsideTheCurrentVoice) {
-  Playing(2000, 1000, 1999);
+// After the first audition a crossfade change while idle plays the stored loop again, from the
+// current voice, with the new crossfade; the range shown on the page is not asked.
+TEST_F(LoopPage, AfterTheFirstAuditionACrossfadeChangePlaysTheStoredLoopAgain) {
+  Playing(2000, 300, 1300);
+  Do(Loop, Accept);
+  Select(Loop, 0, 50);
+  Stage([] { ClickControl(Find(Loop, 31)); });  // "0%": the whole loop
+  EXPECT_EQ(UILoopActive, 1);
+  EXPECT_EQ(UILoopStart, 300);
+  EXPECT_EQ(UILoopEnd, 1300);
+  EXPECT_EQ(LoopFrames(), 1000);
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+  std::vector<int16_t> mix = headless::MixFrames(2 * 1000 + 10);
+  for (int f = 0; f < 1000; f++) ASSERT_EQ(mix[2 * f], mix[2 * (f + 1000)]) << f;
+
   Do(Loop, Reject);
-  const TAudioSample before = SampleLoop;
-  Stage([] {
-    MakeVoice(1, 500);
-    Key(98);  // numpad 2: slot 1
-  });
-  SetFader(0);
-  EXPECT_EQ(SampleLoop, before);
-  EXPECT_EQ(UILoopCrossFade, 0);
+  SetFader(500);  // the fader, and "<" after it
+  EXPECT_EQ(LoopFrames(), 501);
+  Do(Loop, Reject);
+  Do(Loop, 39);
+  EXPECT_EQ(UILoopCrossFade, 499);
+  EXPECT_EQ(UILoopActive, 1);
+  EXPECT_EQ(CueFrames(), (std::vector<int>{801, 1000, 501, 1000 - PEventsLoopCrossFadeFrames(1000, 499)}));
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+}
+
+// Loop points that are no range of the current voice (a shorter voice chosen since) are not rebuilt:
+// nothing plays, playing before or not, and the crossfade is stored all the same.
+TEST_F(LoopPage, NoRebuildFromLoopPointsOutsideTheCurrentVoice) {
+  for (bool wasPlaying : {false, true}) {
+    Playing(2000, 1000, 1999);
+    if (!wasPlaying) Do(Loop, Reject);
+    const TAudioSample before = SampleLoop;
+    Stage([] {
+      MakeVoice(1, 500);
+      Key(98);  // numpad 2: slot 1
+    });
+    SetFader(0);
+    EXPECT_EQ(SampleLoop, before) << wasPlaying;
+    EXPECT_EQ(UILoopCrossFade, 0);
+    EXPECT_EQ(UILoopActive, 0);
+    EXPECT_EQ(headless::PlayingChannels(), 0);
+    EXPECT_EQ(CueFrames().size(), 1u);
+  }
 }
 
 TEST_F(LoopPage, ARangeChangeRestartsTheLoopOrStopsItForGood) {
@@ -187,58 +217,56 @@ TEST_F(LoopPage, AcceptAndRejectStopTheLoop) {
   }
 }
 
-TEST_F(LoopPage, LeavingThePageOrChangingTheVoiceStopsTheLoop) {
-  Playing(1000, 0, 500);
-  Stage([] { Key(112); });  // F1
-  EXPECT_EQ(headless::PlayingChannels(), 0);
-  EXPECT_EQ(UILoopActive, 0);
-
-  Playing(1000, 0, 500);
-  Stage([] { Key(97); });  // numpad 1: the current voice again, the loop goes on
-  EXPECT_EQ(headless::PlayingChannels(), 1);
-  Stage([] { Key(99); });  // numpad 3
-  EXPECT_EQ(headless::PlayingChannels(), 0);
-  EXPECT_EQ(UILoopActive, 0);
-
-  Playing(1000, 0, 500);
-  Stage([] { Click(UIVoiceX + UIVoiceWidth + 2, UIVoiceY + 2); });  // the title bar's "2"
-  EXPECT_EQ(SampleCurrentVoice, 1);
-  EXPECT_EQ(headless::PlayingChannels(), 0);
-
-  Playing(1000, 0, 500);
-  Stage([] { PEventsVoiceLoopStop(); });
-  EXPECT_EQ(headless::PlayingChannels(), 0);
-}
-
-TEST_F(LoopPage, ACopyToAnotherSlotEndsTheLoop) {
-  Playing(1000, 0, 500);
-  Stage([] { GoTo(VoiceToolsPage); });
-  EXPECT_EQ(headless::PlayingChannels(), 0) << "leaving the loop page";
-  Playing(1000, 0, 500);
-  // Redraws of the loop page itself keep it playing.
-  Do(Loop, 0);
-  EXPECT_EQ(headless::PlayingChannels(), 1);
-}
-
-// The loop buffer was cut from the voice in the slot: a new or loaded voice ends the audition (both
-// handlers leave for the Display page, and the page switch stops it).
-TEST_F(LoopPage, ANewOrLoadedVoiceEndsTheLoop) {
-  Playing(1000, 0, 500);
-  Stage([] { PEventsFileCreate(ControlFind(11, 5)); });  // "48 segments 12kb"
-  EXPECT_EQ(headless::PlayingChannels(), 0);
-  EXPECT_EQ(UILoopActive, 0);
-
+// The audition plays a buffer of its own: it goes on, unchanged, whatever page is shown and whatever
+// becomes of the voices, until "Accept Loop" or "Reject Loop".
+TEST_F(LoopPage, TheLoopGoesOnAcrossPagesAndVoiceChangesUntilAcceptOrReject) {
   const std::string file = folder_ + "/loop_load.wav";
+  struct Case {
+    const char* what;
+    std::function<void()> script;
+  } cases[] = {
+      {"another page", [] { Key(112); }},                                         // F1
+      {"another voice by key", [] { Key(99); }},                                  // numpad 3
+      {"another voice in the title bar", [] { Click(UIVoiceX + UIVoiceWidth + 2, UIVoiceY + 2); }},
+      {"a new voice", [] { PEventsFileCreate(ControlFind(11, 5)); }},             // "48 segments 12kb"
+      {"a loaded voice",
+       [&] {
+         SampleFile = file;
+         UICurrentFile = 0;
+         UIFileCount = 1;
+         PEventsFileLoad(ControlFind(5, 1));  // "Open File"
+       }},
+      {"a copy to another slot",
+       [] {
+         GoTo(VoiceToolsPage);
+         Select(VoiceToolsPage, 0, 99);
+         ClickControl(Find(VoiceToolsPage, 43));  // "Copy Range to Voice" "4"
+       }},
+      {"the whole voice deleted",
+       [] {
+         GoTo(VoiceToolsPage);
+         Select(VoiceToolsPage, 0, 999);
+         ClickControl(Find(VoiceToolsPage, 31));  // "Delete Range"
+       }},
+  };
+  Open(Loop, 1000);
   ASSERT_NE(SampleSaveWav(file), 0);
-  Playing(1000, 0, 500);
-  Stage([&] {
-    SampleFile = file;
-    UICurrentFile = 0;
-    UIFileCount = 1;
-    PEventsFileLoad(ControlFind(5, 1));  // "Open File"
-  });
-  EXPECT_EQ(headless::PlayingChannels(), 0);
-  EXPECT_EQ(UILoopActive, 0);
+  for (const Case& c : cases) {
+    Playing(1000, 0, 500);  // 401 frames at 20%
+    Stage(c.script);
+    EXPECT_EQ(UILoopActive, 1) << c.what;
+    EXPECT_EQ(headless::PlayingChannels(), 1) << c.what;
+    std::vector<int16_t> mix = headless::MixFrames(2 * 401);
+    for (int f = 0; f < 401; f++) ASSERT_EQ(mix[2 * f], mix[2 * (f + 401)]) << c.what << " frame " << f;
+    EXPECT_NE(mix[0], mix[2 * 200]) << c.what;
+    // Back on the loop page it is still the one playing, and "Accept Loop" ends it.
+    Stage([] { GoTo(Loop); });
+    EXPECT_EQ(headless::PlayingChannels(), 1) << c.what;
+    EXPECT_EQ(CueFrames().size(), 1u) << c.what;
+    Do(Loop, Accept);
+    EXPECT_EQ(headless::PlayingChannels(), 0) << c.what;
+    EXPECT_EQ(UILoopActive, 0) << c.what;
+  }
 }
 
 TEST_F(LoopPage, FadeNudgesAtTheirLimitsDoNothing) {

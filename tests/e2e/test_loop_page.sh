@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Voice / Loop on the real window at 1024 x 720, with SDL's disk audio driver recording the sound:
 # a one-segment tone chosen as the loop plays as a loop whose period is the loop buffer's length;
-# a crossfade change and a range change rebuild it while it plays; "Accept Loop" stops it; leaving
-# the page or choosing another voice stops it too.
+# a crossfade change and a range change rebuild it while it plays; it goes on while another page is
+# shown and another voice chosen, and "Accept Loop" stops it on the loop page; after that, "0%" plays
+# the stored loop again at its full length, and "Reject Loop" stops it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/screen_lib.sh"
 source "$(dirname "$0")/input_lib.sh"
@@ -84,25 +85,30 @@ click_grid 40 20 1 32 8 1
 FROM=$(mark)
 expect_period "$FROM" 101
 
-# "Accept Loop" stops it (the window shows no change).
-send_click $(centre 40 1 6 32 27 1)
-FROM=$(mark)
-expect_silence "$FROM" "after Accept Loop"
-
-# Started again, it ends when another page is shown ...
-send_click $(centre 40 1 13 32 22 1)
-expect_period "$(mark)" 101
+# Another page and another voice: the loop goes on.
 press_key F1
-FROM=$(mark)
-expect_silence "$FROM" "after leaving the loop page"
-
-# ... and when another voice is chosen.
-press_key F6
-send_click $(centre 40 1 13 32 22 1)
 expect_period "$(mark)" 101
 press_key KP_2
+expect_period "$(mark)" 101
+
+# Back on the loop page (voice 1 again) it is still the one playing, and "Accept Loop" stops it; the
+# crossfade view then shows no buffer.
+press_key F6
+[ "$(count_colour $CROSSFADE_VIEW 255 0 0)" -gt 0 ] || fail "the crossfade view shows no loop buffer while it plays"
+press_key KP_1
+expect_period "$(mark)" 101
+click_grid 40 1 6 32 27 1  # "Accept Loop"
 FROM=$(mark)
-expect_silence "$FROM" "after choosing voice 2"
+expect_silence "$FROM" "after Accept Loop"
+[ "$(count_colour $CROSSFADE_VIEW 255 0 0)" -eq 0 ] || fail "the crossfade view shows a loop that no longer plays"
+
+# "0%" now plays the stored loop again, 126 samples with no crossfade; "Reject Loop" stops it.
+click_grid 40 4 2 32 24 1
+expect_period "$(mark)" 126
+[ "$(count_colour $CROSSFADE_VIEW 255 0 0)" -gt 0 ] || fail "the crossfade view shows no loop buffer"
+click_grid 40 8 6 32 27 1  # "Reject Loop"
+FROM=$(mark)
+expect_silence "$FROM" "after Reject Loop"
 
 close_window "$WIN"
 wait_corvane_exit

@@ -125,7 +125,7 @@ TEST_F(RangeViews, NarrowOrEmptyHandleStripsDrawNothingAmiss) {
   EXPECT_TRUE(Calls(DrawCall::Rect, 0, 255, 0).empty());
 }
 
-TEST_F(RangeViews, CrossfadeViewNeedsTheBufferNotTheFlag) {
+TEST_F(RangeViews, CrossfadeViewNeedsTheBufferAndAPlayingAudition) {
   TControl c = View(GuiWaveCrossfade, 203, 100);
   c.n_Pos = 200;
   UILoopActive = 1;  // a flag without a buffer draws the frame only
@@ -133,9 +133,17 @@ TEST_F(RangeViews, CrossfadeViewNeedsTheBufferNotTheFlag) {
   EXPECT_TRUE(Calls(DrawCall::Line, 255, 0, 0).empty());
   EXPECT_TRUE(Calls(DrawCall::Line, 128, 0, 0).empty());
 
-  UILoopActive = 0;  // a buffer without the flag is drawn
+  UILoopActive = 0;  // the buffer of an audition that ended: the frame only
   SampleLoop = CreateAudioSample(1000, 44100, SF_MONO16LE);
   SampleLoopPtr = SampleLoop->samples;
+  headless::ClearDrawCalls();
+  UIDrawControl(c);
+  EXPECT_TRUE(Calls(DrawCall::Line, 255, 0, 0).empty());
+  EXPECT_TRUE(Calls(DrawCall::Line, 128, 0, 0).empty());
+  EXPECT_TRUE(Calls(DrawCall::Line, 0, 0, 255).empty());
+  EXPECT_FALSE(headless::DrawCalls().empty());
+
+  UILoopActive = 1;  // both: the buffer is drawn
   headless::ClearDrawCalls();
   UIDrawControl(c);
   // xf = 20 % of 1000 frames = 200; column i ends at frame 5 (i + 1): columns 1..38 lie below 200.
@@ -150,6 +158,7 @@ TEST_F(RangeViews, CrossfadeViewNeedsTheBufferNotTheFlag) {
 // The window backend batches axis-parallel and slanted lines separately: within each colour the view
 // draws all of one sort before the other, so it does not start a new batch at every column.
 TEST_F(RangeViews, CrossfadeViewDrawsEachColourStraightLinesFirst) {
+  UILoopActive = 1;
   SampleLoop = CreateAudioSample(1000, 44100, SF_MONO16LE);
   SampleLoopPtr = SampleLoop->samples;
   for (int i = 0; i < 1000; i++) SampleLoopPtr[i] = static_cast<int16_t>((i / 7 % 3) * 9000);
@@ -168,6 +177,7 @@ TEST_F(RangeViews, CrossfadeViewDrawsEachColourStraightLinesFirst) {
 }
 
 TEST_F(RangeViews, CrossfadeViewWithoutFade) {
+  UILoopActive = 1;
   SampleLoop = CreateAudioSample(1000, 44100, SF_MONO16LE);
   SampleLoopPtr = SampleLoop->samples;
   TControl c = View(GuiWaveCrossfade, 203, 100);
@@ -221,6 +231,7 @@ TEST_F(RangeViews, LoopFindShowsZeroOutsideTheVoiceAndTheMovedTraceOnTop) {
 
 TEST_F(RangeViews, NarrowViewsDrawTheirFrameOnly) {
   Voice(1000, 100);
+  UILoopActive = 1;
   SampleLoop = CreateAudioSample(1000, 44100, SF_MONO16LE);
   SampleLoopPtr = SampleLoop->samples;
   for (int kind : {GuiWaveCrossfade, GuiLoopFind}) {
