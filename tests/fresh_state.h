@@ -20,10 +20,11 @@ inline void FreshEngineState() {
   SongReset();
 }
 
-// The engine, then the page table, the control table and the text entry.
+// The engine, then the page table, the control table, the text entry and the drag under way.
 inline void FreshInterfaceState() {
   FreshEngineState();
   UIStateReset();
   ControlsModuleInit();
   TextEntryReset();
+  ControlStrokeEnd();
 }

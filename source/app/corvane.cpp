@@ -129,6 +129,7 @@ int CorvaneStart() {
   UIStateReset();  // at the program's own start a no-op beyond DataModuleInit; a second run starts afresh
   ControlsModuleInit();
   TextEntryReset();
+  ControlStrokeEnd();
   AppTitle = "Corvane Version 1.0";
   g_settings = TIni::Create();
   InitSetup(*g_settings);

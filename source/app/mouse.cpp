@@ -130,6 +130,31 @@ int PEventsChangeSegment(int pos) {
   return 0;
 }
 
+namespace {
+
+// The drag went from a drawing control to (x, y), off it, over `hit` now: that control sets its columns
+// on the way out and its page handles them before anything else acts.
+void LeaveStroke(int x, int y, int hit) {
+  const int left = UIStrokeControl;
+  if (UIStrokeActive == 0 || left < 0 || left == hit || UIInputActive != 0) return;
+  if (ControlStrokeLeave(x, y) != 0) {
+    UICurrentControl = left;
+    UICurrentDownControl = left;
+    PEDoControl(left, UICurrentControlPage, x, y);
+  }
+  UICurrentControl = hit;
+}
+
+void ActOnControl(int hit, int x, int y, int drag) {
+  if (hit < 0 || hit >= UIControlCount) return;
+  if (drag != 0 && UIPageData[hit].Rescan == 0) return;
+  if (ControlAction(x, y, -1) == 0) return;
+  UICurrentDownControl = UICurrentControl;
+  PEDoControl(UICurrentControl, UICurrentControlPage, x, y);
+}
+
+}  // namespace
+
 int EVMouseDown(int x, int y, int drag) {
   if (UIInputActive != 0) {
     ControlGet(x, y, OnScreenKeyboardPage);
@@ -137,11 +162,9 @@ int EVMouseDown(int x, int y, int drag) {
     ControlGet(x, y, UICurrentControlPage);
   }
   const int hit = UICurrentControl;
-  if (hit < 0 || hit >= UIControlCount) return 0;
-  if (drag != 0 && UIPageData[hit].Rescan == 0) return 0;
-  if (ControlAction(x, y, -1) == 0) return 0;
-  UICurrentDownControl = UICurrentControl;
-  PEDoControl(UICurrentControl, UICurrentControlPage, x, y);
+  if (drag != 0) LeaveStroke(x, y, hit);
+  ActOnControl(hit, x, y, drag);
+  ControlStrokeAt(x, y, hit);
   return 0;
 }
 
@@ -149,6 +172,7 @@ int EventMouseDown(int x, int y) {
   UIPrevClickTime = UIClickTime;
   UIClickTime = MilliSecs();
   UICurrentDownControl = -1;
+  ControlStrokeEnd();
 
   if (y >= UIRowStart) {
     if (UIMenuShown == 0) {
@@ -195,13 +219,19 @@ int EventMouseDown(int x, int y) {
 }
 
 int EventMouseMove(int x, int y, int leftDown) {
-  if (leftDown == 0) return 0;
-  if (y >= UIRowStart) {
-    if (UIMenuShown != 0 && !EntryUp() && x <= OctaveColumnLeft()) EventBottomKeyboard(x, y);
+  if (leftDown == 0) {
+    ControlStrokeEnd();
     return 0;
   }
-  if (y > UIPageYStart) {
+  if (y > UIPageYStart && y < UIRowStart) {
     EVMouseDown(x, y, 1);
+    return 0;
+  }
+  // Off the page area: a stroke ends at the edge of its control, and goes on if the pointer comes back.
+  LeaveStroke(x, y, -1);
+  ControlStrokeAt(x, y, -1);
+  if (y >= UIRowStart) {
+    if (UIMenuShown != 0 && !EntryUp() && x <= OctaveColumnLeft()) EventBottomKeyboard(x, y);
     return 0;
   }
   if (!EntryUp() && InSlider(x, y)) PEventsChangeSegment(x - 100);

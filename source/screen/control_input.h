@@ -17,6 +17,24 @@ extern int UIInputCallControl;   // index in UIPageData of that field
 // The text entry closed, with an empty edit line. Returns 0.
 int TextEntryReset();
 
+// ---- the drag under way ---------------------------------------------------------------------------
+// The pointer's place at the latest event of the drag under way (window pixels) and the control under
+// it then (-1 none); UIStrokeActive is 0 while no drag is under way. The event queue and the X server
+// merge quick moves, so successive places of a drag can lie far apart: a drawing control (curve editor,
+// segment drawing, key-allocation map) then sets every column the straight line from the last place
+// to the new one crosses inside it, as a slow drag along that line would, and no stroke has gaps.
+extern int UIStrokeActive;
+extern int UIStrokeX;
+extern int UIStrokeY;
+extern int UIStrokeControl;
+// No drag under way: called at every press, which starts a new one, and at a release. Returns 0.
+int ControlStrokeEnd();
+// The drag under way has reached (x, y), over control `control` (-1 none). Returns 0.
+int ControlStrokeAt(int x, int y, int control);
+// The drag has gone from UIStrokeControl to (x, y), off it: a drawing control of the page on screen
+// sets its columns along the way out. Returns 1 when a value changed (the caller dispatches it).
+int ControlStrokeLeave(int x, int y);
+
 // A press or drag at window pixel (x, y) on UICurrentControl (key = -1), or a key (x = y = -1,
 // key = KeyEnter or an arrow) for the focused control of the sub-page on screen. Every press also lets a
 // fader, bar fader, file list or pattern grid take the focus. Values are kept inside the control's range

@@ -24,6 +24,11 @@ int UIInputRedrawPage = 0;
 int UIInputCallPage = 0;
 int UIInputCallControl = -1;
 
+int UIStrokeActive = 0;
+int UIStrokeX = 0;
+int UIStrokeY = 0;
+int UIStrokeControl = -1;
+
 int TextEntryReset() {
   UIInputActive = 0;
   UIInputText = ">_";
@@ -93,18 +98,25 @@ int PressPan(TControl& c, int lx, int /*ly*/) {
   return 1;
 }
 
-int PressCurve(TControl& c, int lx, int ly) {
+namespace {
+
+// The drawing controls set one column of values from a place in local pixels (as floats: a stroke
+// also sets columns between the pointer's places). Each returns 1 when a value changed, 0 when the
+// column already held it, -1 when the place sets nothing.
+
+// The curve editor: a 128 by 128 grid inside margins of 40 pixels left and 20 on the other sides.
+int SetCurvePoint(TControl& c, float lx, float ly) {
   float su = static_cast<float>(c.Width - 60) / 128.0f;
   float sv = static_cast<float>(c.Height - 40) / 128.0f;
-  float fc = static_cast<float>(lx - 40) / su;
-  float fr = static_cast<float>(c.Height - ly - 20) / sv;
+  float fc = (lx - 40.0f) / su;
+  float fr = (static_cast<float>(c.Height) - ly - 20.0f) / sv;
   // Tested before truncation: a press just inside the margin must not round onto point 0.
-  if (!(fc >= 0.0f) || !(fr >= 0.0f)) return 1;
+  if (!(fc >= 0.0f) || !(fr >= 0.0f)) return -1;
   int col = UITrunc(fc);
   int row = UITrunc(fr);
-  if (col > 127 || row > 127) return 1;
+  if (col > 127 || row > 127) return -1;
   if (c.thumbX == 0) {
-    if (c.thumbY < 0 || c.thumbY >= SongFunctions) return 1;
+    if (c.thumbY < 0 || c.thumbY >= SongFunctions) return -1;
     float point = static_cast<float>(row) / 127.0f;
     if (SongFunction[c.thumbY][col] == point) return 0;
     SongFunction[c.thumbY][col] = point;
@@ -112,19 +124,84 @@ int PressCurve(TControl& c, int lx, int ly) {
   }
   int v = SampleCurrentVoice;
   int h = SampleCurrentHarmonic;
-  if (v < 0 || v >= SampleVoices || h < 1 || h > SampleHarmonicCount) return 1;
+  if (v < 0 || v >= SampleVoices || h < 1 || h > SampleHarmonicCount) return -1;
   int level = row * 2;
   if (SampleHarmonics[v][col][h] == level) return 0;
   SampleHarmonics[v][col][h] = level;
   return 1;
 }
 
-int PressSegmentDraw(TControl& c, int lx, int ly) {
-  int col = std::clamp(UITrunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 128.0f)), 0, 127);
+// The segment drawing: 128 columns across, +32767 at the top edge to -32767 at the bottom edge.
+int SetSegmentPoint(TControl& c, float lx, float ly) {
+  int col = std::clamp(UITrunc(lx / (static_cast<float>(c.Width) / 128.0f)), 0, 127);
   int h = c.Height / 2;
-  if (h <= 0) return 1;
-  int value = UITrunc(static_cast<float>(h - ly) / static_cast<float>(h) * 32767.0f);
+  if (h <= 0) return -1;
+  int value = UITrunc((static_cast<float>(h) - ly) / static_cast<float>(h) * 32767.0f);
   SegmentVolumeClipPtr[col] = static_cast<int16_t>(std::clamp(value, -32767, 32767));
+  return 1;
+}
+
+// The key-allocation map: 96 keys across, the 8 voice slots down.
+int SetAllocation(TControl& c, float lx, float ly) {
+  int col = std::clamp(UITrunc(lx / (static_cast<float>(c.Width) / 96.0f)), 0, 95);
+  int row = std::clamp(UITrunc(ly / (static_cast<float>(c.Height) / 8.0f)), 0, 7);
+  int v = SampleCurrentVoice;
+  if (v < 0 || v >= SampleVoices) return -1;
+  SampleChannelVoice[v][col] = static_cast<uint8_t>(row);
+  c.n_Pos = col;
+  return 1;
+}
+
+struct DrawingKind {
+  int kind;
+  int columns;
+  float left;   // where column 0 starts, in local pixels
+  int margins;  // the width not given to columns
+  int (*set)(TControl&, float, float);
+};
+const DrawingKind DrawingKinds[] = {
+    {GuiFunctionInput, 128, 40.0f, 60, SetCurvePoint},
+    {GuiWave2dDraw, 128, 0.0f, 0, SetSegmentPoint},
+    {GuiChannelAlloc, 96, 0.0f, 0, SetAllocation},
+};
+
+const DrawingKind* DrawingKindOf(int kind) {
+  for (const DrawingKind& d : DrawingKinds)
+    if (d.kind == kind) return &d;
+  return nullptr;
+}
+
+// Sets the columns of drawing control `c` whose centres lie strictly between the drag's last place and
+// (x, y), window pixels, each from the point of the straight line between the two above that centre,
+// where the line runs inside the control. Returns 1 when a value changed.
+int StrokeColumns(TControl& c, const DrawingKind& d, int x, int y) {
+  if (UIStrokeActive == 0) return 0;
+  const float width = static_cast<float>(c.Width - d.margins) / static_cast<float>(d.columns);
+  const float x0 = static_cast<float>(UIStrokeX - c.X), y0 = static_cast<float>(UIStrokeY - c.Y);
+  const float x1 = static_cast<float>(x - c.X), y1 = static_cast<float>(y - c.Y);
+  if (!(width > 0.0f) || x0 == x1) return 0;
+  const float lo = std::min(x0, x1), hi = std::max(x0, x1);
+  const int first = std::max(0, static_cast<int>(std::floor((lo - d.left) / width)));
+  const int last = std::min(d.columns - 1, static_cast<int>(std::floor((hi - d.left) / width)));
+  int changed = 0;
+  for (int k = first; k <= last; k++) {
+    const float cx = d.left + (static_cast<float>(k) + 0.5f) * width;
+    if (!(cx > lo && cx < hi)) continue;
+    const float cy = y0 + (y1 - y0) * (cx - x0) / (x1 - x0);
+    if (cy < 0.0f || cy > static_cast<float>(c.Height)) continue;
+    if (d.set(c, cx, cy) == 1) changed = 1;
+  }
+  return changed;
+}
+
+}  // namespace
+
+int PressCurve(TControl& c, int lx, int ly) {
+  return SetCurvePoint(c, static_cast<float>(lx), static_cast<float>(ly)) == 0 ? 0 : 1;
+}
+
+int PressSegmentDraw(TControl& c, int lx, int ly) {
+  SetSegmentPoint(c, static_cast<float>(lx), static_cast<float>(ly));
   return 1;
 }
 
@@ -182,12 +259,7 @@ int PressNoteChooser(TControl& c, int lx, int ly) {
 }
 
 int PressKeyAllocation(TControl& c, int lx, int ly) {
-  int col = std::clamp(UITrunc(static_cast<float>(lx) / (static_cast<float>(c.Width) / 96.0f)), 0, 95);
-  int row = std::clamp(UITrunc(static_cast<float>(ly) / (static_cast<float>(c.Height) / 8.0f)), 0, 7);
-  int v = SampleCurrentVoice;
-  if (v < 0 || v >= SampleVoices) return 1;
-  SampleChannelVoice[v][col] = static_cast<uint8_t>(row);
-  c.n_Pos = col;
+  SetAllocation(c, static_cast<float>(lx), static_cast<float>(ly));
   return 1;
 }
 
@@ -307,5 +379,32 @@ int ControlAction(int x, int y, int key) {
   const TControlKind* kind = ControlKindOf(c.Control);
   // Buttons and the other kinds without a value of their own: the page handler does the work.
   if (kind == nullptr || kind->press == nullptr) return 1;
-  return kind->press(c, lx, ly);
+  // A drawing control first sets the columns on the way from the drag's last place.
+  const DrawingKind* drawing = DrawingKindOf(c.Control);
+  const int joined = drawing != nullptr ? StrokeColumns(c, *drawing, x, y) : 0;
+  const int pressed = kind->press(c, lx, ly);
+  return joined != 0 ? 1 : pressed;
+}
+
+int ControlStrokeEnd() {
+  UIStrokeActive = 0;
+  UIStrokeControl = -1;
+  return 0;
+}
+
+int ControlStrokeAt(int x, int y, int control) {
+  UIStrokeActive = 1;
+  UIStrokeX = x;
+  UIStrokeY = y;
+  UIStrokeControl = control;
+  return 0;
+}
+
+int ControlStrokeLeave(int x, int y) {
+  const int i = UIStrokeControl;
+  if (UIStrokeActive == 0 || i < 0 || i >= UIControlCount) return 0;
+  TControl& c = UIPageData[i];
+  if (c.PageRef != UICurrentControlPage) return 0;
+  const DrawingKind* drawing = DrawingKindOf(c.Control);
+  return drawing != nullptr ? StrokeColumns(c, *drawing, x, y) : 0;
 }

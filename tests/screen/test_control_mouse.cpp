@@ -138,6 +138,75 @@ TEST_F(ControlMouse, CurveEditorInHarmonicModeWritesTheCurrentHarmonicAcrossSegm
   EXPECT_EQ(SampleHarmonics[2][127][48], 254);
 }
 
+// In a drag, the curve editor sets each column between the last place and the new one from the
+// straight line between them: with one pixel per point, from point 10 at row 20 to point 50 at row 60
+// every point k between gets row k + 10.
+TEST_F(ControlMouse, CurveEditorStrokeSetsEveryPointOnTheLineBetweenTwoPlaces) {
+  int i = Add(31, GuiFunctionInput, 1, 188, 168);  // col = lx - 40, row = 148 - ly
+  UIPageData[i].thumbX = 0;
+  UIPageData[i].thumbY = 3;
+  for (int dir : {1, -1}) {
+    std::fill(SongFunction[3], SongFunction[3] + 128, -1.0f);
+    const int from = dir == 1 ? 10 : 50, to = dir == 1 ? 50 : 10;
+    ControlStrokeAt(OX + 40 + from, OY + 148 - (from + 10), i);
+    EXPECT_EQ(Press(i, 40 + to, 148 - (to + 10)), 1);
+    for (int k = 11; k <= 49; k++) EXPECT_EQ(SongFunction[3][k], static_cast<float>(k + 10) / 127.0f) << k;
+    EXPECT_EQ(SongFunction[3][to], static_cast<float>(to + 10) / 127.0f);
+    EXPECT_EQ(SongFunction[3][9], -1.0f);
+    EXPECT_EQ(SongFunction[3][51], -1.0f);
+    // The same stroke again changes nothing: nothing to dispatch.
+    ControlStrokeAt(OX + 40 + from, OY + 148 - (from + 10), i);
+    EXPECT_EQ(Press(i, 40 + to, 148 - (to + 10)), 0);
+  }
+  // Straight down: the one column under the pointer.
+  std::fill(SongFunction[3], SongFunction[3] + 128, -1.0f);
+  ControlStrokeAt(OX + 40 + 30, OY + 20, i);
+  Press(i, 40 + 30, 140);
+  int set = 0;
+  for (float v : SongFunction[3]) set += v != -1.0f ? 1 : 0;
+  EXPECT_EQ(set, 1);
+  // Without a drag under way a press sets its own point only.
+  ControlStrokeEnd();
+  std::fill(SongFunction[3], SongFunction[3] + 128, -1.0f);
+  Press(i, 40 + 90, 100);
+  set = 0;
+  for (float v : SongFunction[3]) set += v != -1.0f ? 1 : 0;
+  EXPECT_EQ(set, 1);
+}
+
+// Only where the line between two places runs inside the control: a stroke coming in from far above
+// the segment drawing sets nothing where the line still passes above it.
+TEST_F(ControlMouse, SegmentDrawingStrokeSetsColumnsWhereTheLineIsInsideOnly) {
+  int i = Add(29, GuiWave2dDraw, 1, 256, 200);  // 2 pixels per column
+  std::fill(SegmentVolumeClipPtr, SegmentVolumeClipPtr + 128, int16_t{-32768});
+  // From (0, -200) to (200, 100): the line enters the top edge at x 133.3, inside column 66.
+  ControlStrokeAt(OX, OY - 200, -1);
+  Press(i, 200, 100);
+  for (int k = 0; k <= 66; k++) EXPECT_EQ(SegmentVolumeClipPtr[k], -32768) << k;
+  for (int k = 67; k <= 100; k++) EXPECT_NE(SegmentVolumeClipPtr[k], -32768) << k;
+  for (int k = 68; k <= 100; k++) EXPECT_LT(SegmentVolumeClipPtr[k], SegmentVolumeClipPtr[k - 1]) << k;
+  EXPECT_EQ(SegmentVolumeClipPtr[100], 0);
+  EXPECT_EQ(SegmentVolumeClipPtr[101], -32768);
+}
+
+// A drag that leaves a drawing control sets its columns up to the edge it crossed, and only on the page
+// on screen.
+TEST_F(ControlMouse, LeavingADrawingControlSetsItsColumnsToTheEdge) {
+  int i = Add(19, GuiChannelAlloc, 1, 192, 80);  // 2 pixels per column, 10 per row
+  SampleCurrentVoice = 3;
+  std::fill(SampleChannelVoice[3], SampleChannelVoice[3] + 96, uint8_t{200});
+  ControlStrokeAt(OX + 21, OY + 45, i);  // column 10, row 4
+  EXPECT_EQ(ControlStrokeLeave(OX + 400, OY + 45), 0) << "another page is on screen";
+  EXPECT_EQ(SampleChannelVoice[3][50], 200);
+  UICurrentControlPage = 19;
+  EXPECT_EQ(ControlStrokeLeave(OX + 400, OY + 45), 1);
+  for (int k = 11; k <= 95; k++) EXPECT_EQ(SampleChannelVoice[3][k], 4) << k;
+  EXPECT_EQ(SampleChannelVoice[3][10], 200) << "the column of the last place was set then";
+  ControlStrokeAt(OX + 21, OY + 45, -1);  // not over the map: nothing to leave
+  EXPECT_EQ(ControlStrokeLeave(OX - 100, OY + 45), 0);
+  EXPECT_EQ(SampleChannelVoice[3][0], 200);
+}
+
 TEST_F(ControlMouse, SegmentDrawingStoresClampedSamples) {
   int i = Add(29, GuiWave2dDraw, 1, 256, 200);
   int16_t past = SegmentVolumeClipPtr[128];
