@@ -36,6 +36,8 @@ extern std::string AppTitle;          // window title; set before Graphics
 const std::string& AppFile();         // absolute path of the running executable
 void Print(const std::string& line);  // one line to stdout, flushed
 [[noreturn]] void RuntimeError(const std::string& message);
+// One line to stderr, flushed.
+void PrintError(const std::string& line);
 int MilliSecs();  // monotonic milliseconds (the headless clock is manual)
 double Sin(double degrees);
 double Cos(double degrees);
@@ -161,6 +163,9 @@ std::string RequestDir(const std::string& text, const std::string& initialFolder
 // A written stream replaces its file only when every write and the close succeeded.
 TStream ReadStream(const std::string& path);   // Null when the file cannot be opened
 TStream WriteStream(const std::string& path);  // Null when it cannot be created
+// Why the last write stream failed to open or to reach its file whole (the system's words, such as "No
+// space left on device"); "" after one that was closed complete, and while one is open.
+const std::string& StreamWriteError();
 TStream ReadFile(const std::string& path);
 TStream WriteFile(const std::string& path);
 int ReadByte(const TStream& s);   // 0..255

@@ -26,6 +26,12 @@ void Print(const std::string& line) {
   std::fflush(stdout);
 }
 
+void PrintError(const std::string& line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 void RuntimeError(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", message.c_str());

@@ -1,7 +1,8 @@
 // Byte streams over files, little-endian. Reading past the end returns zeros and sets the error flag.
 // A write stream goes to a temporary file beside its target and replaces the target only when every
 // write, the flush and the close succeeded; a failed save never destroys the file that was there.
-// Only where the folder itself cannot be written to is the target written in place.
+// Only where the folder itself cannot be written to is the target written in place. The temporary
+// file's name is cut to fit the folder's name length, so every name the folder takes can be saved.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,12 +22,31 @@ struct TStreamObj {
   std::string target;  // the file a write stream replaces
   std::string temp;    // "" when writing in place
   long long size = 0;  // read streams: the file's size at open
+  int failure = 0;     // write streams: the errno of the first write that failed
 
   ~TStreamObj();
   int Close();
 };
 
 namespace {
+
+std::string& WriteErrorText() {
+  static std::string text;
+  return text;
+}
+
+// Records why a write stream failed and hands back `result`.
+template <class T>
+T Failed(int err, T result) {
+  WriteErrorText() = std::strerror(err != 0 ? err : EIO);
+  return result;
+}
+
+// The longest file name the folder takes.
+size_t NameMax(const std::string& dir) {
+  const long max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 255;
+}
 
 mode_t CurrentUmask() {
   const mode_t m = umask(0);
@@ -68,7 +88,10 @@ size_t Write(const TStream& s, const void* buffer, size_t count) {
   }
   if (count == 0) return 0;
   const size_t put = std::fwrite(buffer, 1, count, s->file);
-  if (put < count) s->error = true;
+  if (put < count) {
+    if (!s->error) s->failure = errno;
+    s->error = true;
+  }
   return put;
 }
 
@@ -88,16 +111,25 @@ int TStreamObj::Close() {
     return 1;
   }
   bool ok = !error;
-  if (std::fflush(f) != 0 || std::ferror(f)) ok = false;
-  if (ok && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) ok = false;
-  if (std::fclose(f) != 0) ok = false;
+  int err = failure;
+  auto fail = [&] {
+    if (ok) err = errno;
+    ok = false;
+  };
+  if (std::fflush(f) != 0 || std::ferror(f)) fail();
+  if (ok && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) fail();
+  if (std::fclose(f) != 0) fail();
   if (!temp.empty()) {
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) fail();
     if (!ok) unlink(temp.c_str());
     temp.clear();
   }
-  if (!ok) error = true;
-  return ok ? 1 : 0;
+  if (!ok) {
+    error = true;
+    return Failed(err, 0);
+  }
+  WriteErrorText().clear();
+  return 1;
 }
 
 TStream ReadStream(const std::string& path) {
@@ -122,19 +154,29 @@ TStream ReadStream(const std::string& path) {
 }
 
 TStream WriteStream(const std::string& path) {
-  if (path.empty()) return nullptr;
+  WriteErrorText().clear();
+  if (path.empty()) return Failed(ENOENT, TStream());
   const std::string target = ResolveLink(path);
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return nullptr;
-  if (exists && !S_ISREG(st.st_mode)) return nullptr;  // never write through to a pipe or device
+  if (exists && S_ISDIR(st.st_mode)) return Failed(EISDIR, TStream());
+  if (exists && !S_ISREG(st.st_mode)) {
+    // Never write through to a pipe or device.
+    WriteErrorText() = "Not a regular file";
+    return nullptr;
+  }
   // A write-protected file stays protected: replacing it through its folder would bypass that.
-  if (exists && access(target.c_str(), W_OK) != 0) return nullptr;
+  if (exists && access(target.c_str(), W_OK) != 0) return Failed(errno, TStream());
 
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmpl = dir + "." + base + ".tmp.XXXXXX";
+  // A name the folder cannot hold is refused before anything is written.
+  const size_t nameMax = NameMax(dir);
+  if (base.size() > nameMax) return Failed(ENAMETOOLONG, TStream());
+  const std::string suffix = ".tmp.XXXXXX";
+  const size_t room = nameMax > suffix.size() + 1 ? nameMax - suffix.size() - 1 : 0;
+  std::string tmpl = dir + "." + base.substr(0, room) + suffix;
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -147,15 +189,16 @@ TStream WriteStream(const std::string& path) {
   } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
     // The folder is closed to new files but the file itself may be writable: write in place.
     fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return Failed(errno, TStream());
   } else {
-    return nullptr;
+    return Failed(errno, TStream());
   }
   std::FILE* f = fdopen(fd, "wb");
   if (!f) {
+    const int err = errno;
     close(fd);
     if (!temp.empty()) unlink(temp.c_str());
-    return nullptr;
+    return Failed(err, TStream());
   }
   auto s = std::make_shared<TStreamObj>();
   s->file = f;
@@ -164,6 +207,8 @@ TStream WriteStream(const std::string& path) {
   s->temp = temp;
   return s;
 }
+
+const std::string& StreamWriteError() { return WriteErrorText(); }
 
 TStream ReadFile(const std::string& path) { return ReadStream(path); }
 TStream WriteFile(const std::string& path) { return WriteStream(path); }

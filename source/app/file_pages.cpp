@@ -198,30 +198,40 @@ void EnterSaveFolder(const std::string& folder) {
 }
 
 // The file name the name field asks for: lower case, one trailing ".wav" taken off (it is put back).
-// "" when nothing is named, or when the name would leave the folder the list shows.
 std::string SaveName() {
   TControl* field = Find(SavePage, NameFieldRef);
   std::string name = Lower(field ? field->Text : "");
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
-  if (name == "< none >" || name.empty() || name.find('/') != std::string::npos) return "";
-  return name;
+  return name == "< none >" ? "" : name;
 }
 
+// Writes the voice under the name asked for; "" when it did, else why nothing was written.
+std::string WriteVoice(const std::string& folder, const std::string& name) {
+  if (name.empty()) return "No file name";
+  // A name that would leave the folder the list shows is not taken.
+  if (name.find('/') != std::string::npos) return "A file name cannot hold \"/\"";
+  SampleSaveFile = name;
+  const std::string path = folder + "/" + name + ".wav";
+  // A folder of that name is not a file to replace.
+  if (FileType(path) == 2) return "A folder has that name";
+  int written = 0;
+  switch (SampleSaveType + SampleSubSaveType) {
+    case 0: written = SampleSaveWav(path); break;
+    case 1: written = SampleSaveRolandWav(path); break;
+    default: return "Only voices can be saved";
+  }
+  return written != 0 ? "" : SampleSaveError;
+}
+
+// A save that wrote nothing says so where the user looks, in the file label, and on standard error; a
+// save that wrote its file clears the label, and the list shows the file.
 void SaveVoice() {
   const std::string folder = ListFolder(SavePage);
   const std::string name = SaveName();
-  if (!name.empty()) {
-    SampleSaveFile = name;
-    const std::string path = folder + "/" + name + ".wav";
-    // A folder of that name is not a file to replace.
-    if (FileType(path) != 2) {
-      switch (SampleSaveType + SampleSubSaveType) {
-        case 0: SampleSaveWav(path); break;
-        case 1: SampleSaveRolandWav(path); break;
-        default: break;  // only voices are saved
-      }
-    }
-  }
+  const std::string why = WriteVoice(folder, name);
+  SetText(SavePage, FileLabelRef, why.empty() ? "" : "Not saved: " + why);
+  if (!why.empty())
+    PrintError("Corvane did not save " + (name.empty() ? "the voice" : folder + "/" + name + ".wav") + ": " + why);
   UILoadedDir = "";
   UIGetDir(folder);
 }

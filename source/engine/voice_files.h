@@ -99,3 +99,6 @@ int SampleSaveWav(const std::string& file);
 // The same with a 620-byte "RLND" chunk between "fmt " and "data" holding the voice name (16
 // characters, blank-padded) and the voice length.
 int SampleSaveRolandWav(const std::string& file);
+// Why the last of these saves wrote nothing, in words to show the user (the system's own, such as "No
+// space left on device", when the file could not be written); "" after one that wrote its file.
+extern std::string SampleSaveError;

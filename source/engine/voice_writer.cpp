@@ -9,6 +9,8 @@
 #include "engine/sample.h"
 #include "engine/voice_files.h"
 
+std::string SampleSaveError;
+
 namespace {
 
 struct VoiceLayout {
@@ -92,16 +94,23 @@ void WriteRlndPayload(const TStream& s, const std::string& name, long long frame
   WriteZeros(s, 423);
 }
 
+int Refused(const std::string& why) {
+  SampleSaveError = why;
+  return 0;
+}
+
 int SaveVoice(const std::string& file, bool roland) {
   VoiceLayout layout;
   const long long headerBytes = roland ? SampleRolandHeaderBytes : SampleWavHeaderBytes;
-  if (!CurrentVoiceLayout(layout, headerBytes)) return 0;
+  const int v = SampleCurrentVoice;
+  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0 || !Sample[v]) return Refused("The voice slot is empty");
+  if (!CurrentVoiceLayout(layout, headerBytes)) return Refused("The voice cannot be written as a WAV file");
   const int dataBytes = static_cast<int>(layout.dataBytes);
-  TBank bank = CreateStaticBank(Sample[SampleCurrentVoice]->samples, dataBytes);
-  if (!bank) return 0;
+  TBank bank = CreateStaticBank(Sample[v]->samples, dataBytes);
+  if (!bank) return Refused("Out of memory");
 
   TStream s = WriteStream(file);
-  if (!s) return 0;
+  if (!s) return Refused(StreamWriteError());
   WriteString(s, "RIFF");
   WriteInt(s, static_cast<int>(layout.dataBytes + headerBytes - 8));
   WriteFmtChunk(s, layout);
@@ -116,7 +125,9 @@ int SaveVoice(const std::string& file, bool roland) {
   bool ok = WriteBank(bank, s, 0, dataBytes) == dataBytes;
   ok = StreamError(s) == 0 && ok;
   ok = CloseStream(s) == 1 && ok;
-  return ok ? 1 : 0;
+  if (!ok) return Refused(StreamWriteError().empty() ? "The file could not be written" : StreamWriteError());
+  SampleSaveError.clear();
+  return 1;
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ int UIFileEnd = 0;
 int UIFileCol = 0;
 std::vector<std::string> UIFileName;
 std::vector<int> UIFileSize;
+std::vector<int> UIFileType;
 
 namespace {
 
@@ -126,6 +127,7 @@ int DataModuleInit() {
   for (int& p : UIPageReverse) p = 0;
   UIFileName.assign(100, std::string());
   UIFileSize.assign(100, 0);
+  UIFileType.assign(100, 0);
   const char* formats[7] = {
       "", "Mono 8bit", "Mono-le 16bit", "Mono-be 16bit", "Stereo 8bit", "Stereo-le 16bit", "Stereo-be 16bit"};
   for (int i = 0; i < 7; i++) SampleFormat[i] = formats[i];

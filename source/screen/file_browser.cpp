@@ -36,6 +36,8 @@ std::string SizeField(int size) {
   return std::string(6 - std::min<size_t>(6, field.size()), '.') + field;
 }
 
+int EntryType(int index) { return index >= 0 && index < static_cast<int>(UIFileType.size()) ? UIFileType[index] : 0; }
+
 }  // namespace
 
 int UIGetDir(const std::string& dir) {
@@ -54,12 +56,15 @@ int UIGetDir(const std::string& dir) {
     if (n >= static_cast<int>(UIFileName.size())) {
       UIFileName.resize(n + 100);
       UIFileSize.resize(n + 100);
+      UIFileType.resize(n + 100);
     }
     const std::string path = dir + "/" + name;
+    const int type = FileType(path);
     // The row has room for a size, not for a number past the int range: such files saturate.
-    const long long size = FileType(path) == 2 ? 0 : std::clamp(FileSize(path), 0LL, static_cast<long long>(INT_MAX));
+    const long long size = type == 1 ? std::clamp(FileSize(path), 0LL, static_cast<long long>(INT_MAX)) : 0;
     UIFileName[n] = name;
     UIFileSize[n] = static_cast<int>(size);
+    UIFileType[n] = type;
     n++;
   }
   CloseDir(d);
@@ -74,7 +79,9 @@ std::string UIFolderRow(int index) {
   std::string name = UIFileName[index].substr(0, NameChars);
   name += std::string(NameChars - name.size(), '.');
   const int size = index < static_cast<int>(UIFileSize.size()) ? UIFileSize[index] : 0;
-  return number + name + (size < 1 ? ".<dir>" : SizeField(size));
+  // Only a folder is "<dir>"; an entry that is neither file nor folder has no size to show.
+  const int type = EntryType(index);
+  return number + name + (type == 2 ? ".<dir>" : type == 1 ? SizeField(size) : ".....?");
 }
 
 std::string UIFolderOf(const TControl& c) {
@@ -123,7 +130,7 @@ int UIDrawFolder(TControl& c) {
     if (chars < MinColumnChars) break;
     int y = top;
     while (i < UIFileCount) {
-      const bool folder = UIFileSize[i] < 1;
+      const bool folder = EntryType(i) == 2;
       UICol.SetFG();
       bool dark = false;
       if (i == UICurrentFile) {

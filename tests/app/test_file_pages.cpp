@@ -1,7 +1,10 @@
 // The open and save pages with real files in a temporary folder: walking folders, loading by the
 // extension and as raw data, failed loads that keep the voice, the folder chooser, and saving voices.
+#include <signal.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -333,6 +336,100 @@ TEST_F(SavePageTest, OnlyVoicesAreSaved) {
   Stage([] { Press(SavePage, 2); });
   EXPECT_EQ(UIPageData[Find(SavePage, 2)].Enabled, 1);
   EXPECT_TRUE(fs::exists(files_ + "/song.wav"));
+}
+
+// Every name a file can have saves, up to the longest the folder takes; a save that writes nothing says
+// why in the file label, where the page shows the result of a file action, and on standard error; the
+// next good save clears the label.
+TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
+  const size_t max = static_cast<size_t>(pathconf(files_.c_str(), _PC_NAME_MAX));
+  const std::string longest(max - 4, 'l');  // with ".wav", the longest name the folder takes
+  const std::string tooLong(max - 3, 't');
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlim_t unlimited = limit.rlim_cur;
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string label;
+    std::function<void()> before, after;
+  } cases[] = {
+      {"the longest name", longest, "", {}, {}},
+      {"a name one byte longer", tooLong, "Not saved: File name too long", {}, {}},
+      {"no name", "< None >", "Not saved: No file name", {}, {}},
+      {"a folder of that name",
+       "keep",
+       "Not saved: A folder has that name",
+       [&] { fs::create_directory(files_ + "/keep.wav"); },
+       {}},
+      {"an empty voice slot", "empty", "Not saved: The voice slot is empty", [] { SampleCurrentVoice = 5; },
+       [] { SampleCurrentVoice = 0; }},
+      {"a full disk", "full", "Not saved: File too large",
+       [&] {
+         signal(SIGXFSZ, SIG_IGN);
+         limit.rlim_cur = 1000;  // bytes a file may grow to
+         setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       [&] {
+         limit.rlim_cur = unlimited;
+         setrlimit(RLIMIT_FSIZE, &limit);
+       }},
+  };
+  StartIn([] { GoTo(SavePage); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIPageData[Find(SavePage, 160)].Text = c.name;
+    if (c.before) c.before();
+    testing::internal::CaptureStderr();
+    Stage([] { Press(SavePage, 2); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.after) c.after();
+    EXPECT_EQ(Text(SavePage, 40), c.label);
+    if (c.label.empty()) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(Probe(files_ + "/" + c.name + ".wav").frames, 4000);
+    } else {
+      EXPECT_NE(err.find(c.label.substr(sizeof "Not saved: " - 1)), std::string::npos) << err;
+      EXPECT_EQ(err.rfind("Corvane did not save ", 0), 0u) << err;
+      std::error_code ec;
+      EXPECT_FALSE(fs::is_regular_file(files_ + "/" + c.name + ".wav", ec));
+    }
+    // Nothing half-written is left behind, not even a hidden temporary file.
+    for (const auto& e : fs::directory_iterator(files_))
+      EXPECT_NE(e.path().filename().string().find(".tmp."), 1u) << e.path();
+  }
+  // A good save clears the last failure from the label.
+  UIPageData[Find(SavePage, 160)].Text = "good";
+  Stage([] { Press(SavePage, 2); });
+  EXPECT_EQ(Text(SavePage, 40), "");
+  EXPECT_TRUE(fs::exists(files_ + "/good.wav"));
+}
+
+// A folder the user may not write to: run as an ordinary user, since root may write anywhere.
+TEST_F(SavePageTest, AFolderThatCannotBeWrittenSaysSo) {
+  StartIn([] { GoTo(SavePage); });
+  UIPageData[Find(SavePage, 160)].Text = "closed";
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);  // the way in stays open
+  ASSERT_EQ(chmod(files_.c_str(), 0555), 0);
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
+        int pipe_[2];
+        if (pipe(pipe_) != 0 || dup2(pipe_[1], 2) < 0) std::_Exit(6);
+        Stage([] { Press(SavePage, 2); });
+        char said[512] = {};
+        close(pipe_[1]);
+        close(2);
+        const std::string err(said, std::max<ssize_t>(0, read(pipe_[0], said, sizeof said)));
+        if (Text(SavePage, 40) != "Not saved: Permission denied") std::_Exit(3);
+        if (err != "Corvane did not save " + files_ + "/closed.wav: Permission denied\n") std::_Exit(4);
+        std::error_code ec;
+        if (fs::exists(files_ + "/closed.wav", ec) || ec) std::_Exit(5);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(files_.c_str(), 0755);
 }
 
 // The save list's "Open Folder" and Enter test the selected entry's own path; "<" goes up.

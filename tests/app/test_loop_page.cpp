@@ -225,10 +225,10 @@ TEST_F(LoopPage, TheLoopGoesOnAcrossPagesAndVoiceChangesUntilAcceptOrReject) {
     const char* what;
     std::function<void()> script;
   } cases[] = {
-      {"another page", [] { Key(112); }},                                         // F1
-      {"another voice by key", [] { Key(99); }},                                  // numpad 3
+      {"another page", [] { Key(112); }},         // F1
+      {"another voice by key", [] { Key(99); }},  // numpad 3
       {"another voice in the title bar", [] { Click(UIVoiceX + UIVoiceWidth + 2, UIVoiceY + 2); }},
-      {"a new voice", [] { PEventsFileCreate(ControlFind(11, 5)); }},             // "48 segments 12kb"
+      {"a new voice", [] { PEventsFileCreate(ControlFind(11, 5)); }},  // "48 segments 12kb"
       {"a loaded voice",
        [&] {
          SampleFile = file;

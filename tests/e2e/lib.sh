@@ -55,11 +55,13 @@ start_xvfb() {
 # Starts the copied program with the test folder as its current directory. Its standard output
 # goes through a FIFO so lines can be awaited as they are printed; every line read is kept in
 # $WORK/stdout.log. Its sound goes to SDL's silent driver unless E2E_AUDIODRIVER names another
-# (disk, with SDL_DISKAUDIOFILE, records it).
+# (disk, with SDL_DISKAUDIOFILE, records it). E2E_FSIZE, when set, limits the files it writes to that
+# many KiB.
 start_corvane() {
   rm -f "$WORK/stdout" "$WORK/stdout.log"
   mkfifo "$WORK/stdout"
-  (cd "$WORK" && HOME="$WORK/home" SDL_AUDIODRIVER="${E2E_AUDIODRIVER:-dummy}" exec "$WORK/bin/corvane") \
+  (cd "$WORK" && if [ -n "${E2E_FSIZE:-}" ]; then ulimit -f "$E2E_FSIZE"; fi &&
+    HOME="$WORK/home" SDL_AUDIODRIVER="${E2E_AUDIODRIVER:-dummy}" exec "$WORK/bin/corvane") \
     >"$WORK/stdout" 2>"$WORK/stderr.log" &
   CORVANE_PID=$!
   exec {OUT_FD}<"$WORK/stdout"

@@ -46,7 +46,7 @@ choose() {
 
 press_key F2
 press_key 2
-expect_list_row 0 first.raw "<dir>"
+expect_list_row 0 first.raw 0  # an empty file
 choose "$WORK/chosen"
 wait_for_list_row 0 inside.raw 2
 

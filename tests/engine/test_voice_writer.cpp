@@ -204,12 +204,18 @@ TEST_F(VoiceWriter, StereoVoiceIsWrittenAsStereo) {
 TEST_F(VoiceWriter, NothingIsWrittenForAnEmptySlotOrAnUnwritablePath) {
   const std::string path = dir / "empty.wav";
   EXPECT_EQ(SampleSaveWav(path), 0);
+  EXPECT_EQ(SampleSaveError, "The voice slot is empty");
   EXPECT_EQ(SampleSaveRolandWav(path), 0);
+  EXPECT_EQ(SampleSaveError, "The voice slot is empty");
   EXPECT_EQ(FileType(path), 0);
 
   MakeRampVoice(128, "x");
   EXPECT_EQ(SampleSaveWav(dir / "no such folder/x.wav"), 0);
+  EXPECT_EQ(SampleSaveError, "No such file or directory");
   EXPECT_EQ(SampleSaveRolandWav(dir / "no such folder/x.wav"), 0);
+  EXPECT_EQ(SampleSaveError, "No such file or directory");
+  EXPECT_EQ(SampleSaveWav(path), 1);
+  EXPECT_EQ(SampleSaveError, "");
 }
 
 TEST_F(VoiceWriter, FailedWriteLeavesTheExistingFileIntact) {
@@ -231,6 +237,7 @@ TEST_F(VoiceWriter, FailedWriteLeavesTheExistingFileIntact) {
 
   EXPECT_EQ(plain, 0);
   EXPECT_EQ(roland, 0);
+  EXPECT_EQ(SampleSaveError, "File too large");
   EXPECT_EQ(ReadBytesFrom(path), before);
 }
 

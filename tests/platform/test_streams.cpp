@@ -154,6 +154,7 @@ TEST_F(StreamsTest, FailedSaveLeavesTheOldFileIntact) {
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(StreamError(s), 1);
+  EXPECT_EQ(StreamWriteError(), "File too large");
   EXPECT_EQ(Get("voice.wav"), "old contents");
   EXPECT_EQ(Entries(), 1);
 
@@ -162,11 +163,57 @@ TEST_F(StreamsTest, FailedSaveLeavesTheOldFileIntact) {
   WriteString(s, "new");
   EXPECT_EQ(Get("voice.wav"), "old contents");  // nothing visible before the close
   EXPECT_EQ(CloseStream(s), 1);
+  EXPECT_EQ(StreamWriteError(), "");
   EXPECT_EQ(Get("voice.wav"), "new");
   struct stat st;
   ASSERT_EQ(stat(Path("voice.wav").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(Entries(), 1);
+}
+
+// Every name the folder takes can be saved under, also where "." + name + a suffix would not fit: the
+// temporary file's name is cut to the folder's limit. A longer name writes nothing and says why.
+TEST_F(StreamsTest, EveryLegalNameCanBeSavedAndALongerOneSaysWhy) {
+  const long max = pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(max, 20);
+  for (long length : {1L, max - 16, max - 12, max - 11, max - 4, max - 1, max}) {
+    const std::string name(static_cast<size_t>(length), 'n');
+    TStream s = WriteStream(Path(name));
+    ASSERT_TRUE(s) << length;
+    EXPECT_EQ(StreamWriteError(), "");
+    WriteString(s, "voice");
+    EXPECT_EQ(CloseStream(s), 1) << length;
+    EXPECT_EQ(Get(name), "voice") << length;
+    ASSERT_EQ(unlink(Path(name).c_str()), 0);
+    EXPECT_EQ(Entries(), 0) << "no temporary file left behind at " << length;
+  }
+  EXPECT_FALSE(WriteStream(Path(std::string(static_cast<size_t>(max) + 1, 'n'))));
+  EXPECT_EQ(StreamWriteError(), "File name too long");
+  EXPECT_EQ(Entries(), 0);
+}
+
+// Each way a save can write nothing has its own words, and a good save clears them.
+TEST_F(StreamsTest, AFailedOpenSaysWhy) {
+  mkdir(Path("folder").c_str(), 0755);
+  mkfifo(Path("pipe").c_str(), 0644);
+  Put("file", "x");
+  struct Case {
+    std::string path, why;
+  } cases[] = {
+      {Path("no such folder/x.wav"), "No such file or directory"},
+      {Path("file/x.wav"), "Not a directory"},
+      {Path("folder"), "Is a directory"},
+      {Path("pipe"), "Not a regular file"},
+      {"", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WriteStream(c.path)) << c.path;
+    EXPECT_EQ(StreamWriteError(), c.why) << c.path;
+  }
+  TStream s = WriteStream(Path("good"));
+  EXPECT_EQ(StreamWriteError(), "");
+  EXPECT_EQ(CloseStream(s), 1);
+  EXPECT_EQ(StreamWriteError(), "");
 }
 
 TEST_F(StreamsTest, ReadingFromAWriteStreamFailsTheSave) {
@@ -220,7 +267,9 @@ TEST_F(StreamsTest, PermissionsOfFolderAndFileAreHonoured) {
         if (CloseStream(s) != 1) std::_Exit(4);
         if (Get("ro/f") != "new") std::_Exit(5);
         if (WriteStream(Path("ro/other"))) std::_Exit(6);
+        if (StreamWriteError() != "Permission denied") std::_Exit(9);
         if (WriteStream(Path("locked"))) std::_Exit(7);
+        if (StreamWriteError() != "Permission denied") std::_Exit(10);
         if (Get("locked") != "keep") std::_Exit(8);
         std::_Exit(0);
       },

@@ -1,6 +1,11 @@
-// The file list: the cached folder listing (order, hidden names, growth, folders, sizes past the int
-// range) and the painter's rows and published geometry at the smallest and the largest window.
+// The file list: the cached folder listing (order, hidden names, growth, folders and what is neither
+// file nor folder, sizes past the int range) and the painter's rows and published geometry at the
+// smallest and the largest window.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -99,6 +104,7 @@ TEST_F(FileBrowser, ListsInByteOrderWithoutHiddenNamesAndFoldersAtSizeZero) {
   UIGetDir(dir_);
   EXPECT_EQ(Names(), (std::vector<std::string>{"B.aif", "b.wav", "empty", "sub"}));
   EXPECT_EQ(std::vector<int>(UIFileSize.begin(), UIFileSize.begin() + 4), (std::vector<int>{3, 10, 0, 0}));
+  EXPECT_EQ(std::vector<int>(UIFileType.begin(), UIFileType.begin() + 4), (std::vector<int>{1, 1, 1, 2}));
   EXPECT_EQ(UILoadedDir, dir_);
   EXPECT_EQ(UICurrentFile, -1);
 }
@@ -123,6 +129,49 @@ TEST_F(FileBrowser, TheHundredAndFirstEntryGrowsTheArraysByAHundred) {
   EXPECT_EQ(UIFileName[99], "f099.wav");
   EXPECT_EQ(UIFileName[100], "f100.wav");
   EXPECT_EQ(UIFileSize[100], 110);
+  EXPECT_EQ(UIFileType.size(), 200u);
+  EXPECT_EQ(UIFileType[100], 1);
+}
+
+// Only a folder, or a link to one, is "<dir>" in the folder colour. An empty file is a file of 0 bytes;
+// pipes, sockets and links that lead nowhere or round in a circle are neither, and show no size.
+TEST_F(FileBrowser, OnlyFoldersAreShownAsFolders) {
+  File("empty", 0);
+  File("file", 12);
+  fs::create_directory(dir_ + "/folder");
+  ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = dir_ + "/socket";
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sockPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(sock);
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/to_nowhere");
+  fs::create_symlink(dir_ + "/to_self", dir_ + "/to_self");
+  fs::create_symlink(dir_ + "/folder", dir_ + "/to_folder");
+  fs::create_symlink(dir_ + "/file", dir_ + "/to_file");
+  UIGetDir(dir_);
+  std::map<std::string, std::string> rows;
+  for (int i = 0; i < UIFileCount; i++) rows[UIFileName[i]] = UIFolderRow(i).substr(5);
+  const std::map<std::string, std::string> want = {
+      {"empty", "empty...................0"},     {"file", "file...................12"},
+      {"folder", "folder..............<dir>"},    {"pipe", "pipe....................?"},
+      {"socket", "socket..................?"},    {"to_file", "to_file................12"},
+      {"to_folder", "to_folder...........<dir>"}, {"to_nowhere", "to_nowhere..............?"},
+      {"to_self", "to_self.................?"},
+  };
+  EXPECT_EQ(rows, want);
+
+  // Drawn: the folder colour for the two folder rows only.
+  UICurrentDir = dir_;
+  TControl c = List(800, 600);
+  UIDrawFolder(c);
+  std::set<std::string> dim;
+  for (const DrawCall& d : Texts())
+    if (d.g == 175 && d.text.size() > 24) dim.insert(d.text.substr(5, 19));
+  EXPECT_EQ(dim, (std::set<std::string>{"folder.............", "to_folder.........."}));
 }
 
 // The listing is kept per folder name: a new file shows only after the cache is cleared, and a read
@@ -154,7 +203,7 @@ TEST_F(FileBrowser, RowTexts) {
       {"short", 1000000, "   2 short................976k"},
       {"mid", 1234567, "   3 mid.................1205k"},
       {"big", 200000000, "   4 big..................190M"},
-      {"empty", 0, "   5 empty...............<dir>"},
+      {"empty", 0, "   5 empty...................0"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir_ + "/" + c.name).close();

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# File / Save on the real window when a save cannot write its file: the longest name a folder takes
+# saves; a name one byte too long, a folder that cannot be written and a full disk each write nothing
+# and say why in the file label and on standard error, and the next good save clears the label.
+# Where the test may make mounts of its own (root, in a private mount namespace that ends with it),
+# the closed folder is a read-only tmpfs and the full disk a tmpfs of 16 KiB; elsewhere the folder is
+# closed by its permissions and the disk is "full" through a limit on the size of files.
+if [ -z "${E2E_MOUNTS:-}" ] && [ -z "${E2E_NO_MOUNT:-}" ] && unshare -m --propagation private true 2>/dev/null; then
+  E2E_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/screen_lib.sh"
+source "$(dirname "$0")/input_lib.sh"
+source "$(dirname "$0")/file_lib.sh"
+
+SAVE="$WORK/save"
+mkdir -p "$WORK/open" "$SAVE/closed" "$SAVE/full"
+if [ -n "${E2E_MOUNTS:-}" ]; then
+  mount -t tmpfs -o size=16k,mode=0755 corvane_full "$SAVE/full"
+  mount -t tmpfs -o ro,mode=0755 corvane_closed "$SAVE/closed"
+  trap 'rc=$?; set +e; umount "$SAVE/full" "$SAVE/closed" 2>/dev/null; (exit $rc); cleanup' EXIT
+  CLOSED_WHY="Read-only file system"
+elif [ "$(id -u)" -ne 0 ]; then
+  chmod 555 "$SAVE/closed"
+  CLOSED_WHY="Permission denied"
+else
+  CLOSED_WHY=""  # root without mounts: no folder is closed to it
+fi
+
+MAX=$(getconf NAME_MAX "$SAVE")
+LONGEST=$(printf 'l%.0s' $(seq $((MAX - 4))))  # with ".wav", the longest name the folder takes
+TOO_LONG=$(printf 't%.0s' $(seq $((MAX - 2))))
+: >"$SAVE/good.txt"
+: >"$SAVE/$LONGEST.txt"
+: >"$SAVE/$TOO_LONG.a"  # "Save File" makes it $TOO_LONG.wav, a byte past the limit
+
+LABEL_RECT="38 7 16 32 5 1"
+expect_label() {
+  local x y w h
+  read -r x y w h < <(grid_rect $LABEL_RECT)
+  expect_text "$x" $((y + h / 2 - 6)) "$1"
+}
+expect_no_label() {
+  local x y w h
+  read -r x y w h < <(grid_rect $LABEL_RECT)
+  [ "$(python3 "$VIEW_PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$x" $((y + h / 2 - 6)) "$w" 13 0 255 0 40)" -eq 0 ] ||
+    fail "the file label is not empty"
+}
+expect_said() {
+  grep -qxF "Corvane did not save $1: $2" "$WORK/stderr.log" || {
+    cat "$WORK/stderr.log" >&2
+    fail "standard error does not say that $1 was not saved: $2"
+  }
+}
+
+# A voice of 16384 samples (32 KiB) on the save page, its list showing $SAVE.
+start_on_save_page() {
+  printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="%s"\r\nCurrentSave="%s"\r\n' "$WORK/open" "$SAVE" >"$SETTINGS"
+  start_corvane
+  wait_for_line "prog Main event queue"
+  WIN=$(corvane_window)
+  focus_window "$WIN"
+  snap_stable "$WIN"
+  press_key F2
+  click_grid 5 3 1 11 4 1  # "128 segments 32kb"
+  press_key F2
+  press_key 3
+}
+start_xvfb
+start_on_save_page
+
+# The list: closed, full, good.txt, lll....txt, ttt....a (a click on a file takes its name). The
+# longest name saves; one byte more says why.
+click_list_row 3
+click_grid $SAVE_FILE
+[ "$(stat -c %s "$SAVE/$LONGEST.wav")" -eq $((16384 * 2 + 44)) ] || fail "the longest name was not saved"
+expect_no_label
+click_list_row 5  # lll....wav came before it
+click_grid $SAVE_FILE
+expect_label "Not saved: File name too long"
+expect_said "$SAVE/$TOO_LONG.wav" "File name too long"
+
+# A good save clears the label.
+click_list_row 2
+click_grid $SAVE_FILE
+[ -f "$SAVE/good.wav" ] || fail "good.wav was not saved"
+expect_no_label
+
+# The closed folder, and the full disk when it can be made here.
+if [ -n "$CLOSED_WHY" ]; then
+  click_list_row 0
+  click_grid 38 2 4 32 5 1  # "Open Folder"
+  click_grid $SAVE_FILE
+  expect_label "Not saved: $CLOSED_WHY"
+  expect_said "$SAVE/closed/good.wav" "$CLOSED_WHY"
+  [ -z "$(ls -A "$SAVE/closed")" ] || fail "the closed folder holds $(ls -A "$SAVE/closed")"
+  click_grid $PARENT
+fi
+if [ -n "${E2E_MOUNTS:-}" ]; then
+  click_list_row 1
+  click_grid 38 2 4 32 5 1  # "Open Folder"
+  click_grid $SAVE_FILE
+  expect_label "Not saved: No space left on device"
+  expect_said "$SAVE/full/good.wav" "No space left on device"
+  [ -z "$(ls -A "$SAVE/full")" ] || fail "the full disk holds $(ls -A "$SAVE/full")"
+fi
+close_window "$WIN"
+wait_corvane_exit
+
+# Without mounts the disk is "full" through a limit of 16 KiB on the size of the files written.
+if [ -z "${E2E_MOUNTS:-}" ]; then
+  E2E_FSIZE=16 start_on_save_page
+  type_name big
+  click_grid $SAVE_FILE
+  expect_label "Not saved: File too large"
+  expect_said "$SAVE/big.wav" "File too large"
+  [ ! -e "$SAVE/big.wav" ] || fail "big.wav was written"
+  [ -z "$(ls -A "$SAVE" | grep '^\.')" ] || fail "a temporary file was left: $(ls -A "$SAVE")"
+  close_window "$WIN"
+  wait_corvane_exit
+fi
+echo PASS
