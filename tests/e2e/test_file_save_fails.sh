@@ -86,24 +86,19 @@ click_grid $SAVE_FILE
 [ -f "$SAVE/good.wav" ] || fail "good.wav was not saved"
 expect_no_label
 
-# The closed folder, and the full disk when it can be made here.
-if [ -n "$CLOSED_WHY" ]; then
-  click_list_row 0
+# The closed folder, and the full disk when it can be made here: saving "good" into subfolder $2 (list
+# row $1) writes nothing there and says $3.
+expect_refused() {
+  click_list_row "$1"
   click_grid 38 2 4 32 5 1  # "Open Folder"
   click_grid $SAVE_FILE
-  expect_label "Not saved: $CLOSED_WHY"
-  expect_said "$SAVE/closed/good.wav" "$CLOSED_WHY"
-  [ -z "$(ls -A "$SAVE/closed")" ] || fail "the closed folder holds $(ls -A "$SAVE/closed")"
+  expect_label "Not saved: $3"
+  expect_said "$SAVE/$2/good.wav" "$3"
+  [ -z "$(ls -A "$SAVE/$2")" ] || fail "$SAVE/$2 holds $(ls -A "$SAVE/$2")"
   click_grid $PARENT
-fi
-if [ -n "${E2E_MOUNTS:-}" ]; then
-  click_list_row 1
-  click_grid 38 2 4 32 5 1  # "Open Folder"
-  click_grid $SAVE_FILE
-  expect_label "Not saved: No space left on device"
-  expect_said "$SAVE/full/good.wav" "No space left on device"
-  [ -z "$(ls -A "$SAVE/full")" ] || fail "the full disk holds $(ls -A "$SAVE/full")"
-fi
+}
+if [ -n "$CLOSED_WHY" ]; then expect_refused 0 closed "$CLOSED_WHY"; fi
+if [ -n "${E2E_MOUNTS:-}" ]; then expect_refused 1 full "No space left on device"; fi
 close_window "$WIN"
 wait_corvane_exit
 
