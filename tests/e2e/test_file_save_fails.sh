@@ -4,7 +4,7 @@
 # and say why in the file label and on standard error, and the next good save clears the label.
 # Where the test may make mounts of its own (root, in a private mount namespace that ends with it),
 # the closed folder is a read-only tmpfs and the full disk a tmpfs of 16 KiB; elsewhere the folder is
-# closed by its permissions and the disk is "full" through a limit on the size of files.
+# closed by its permissions. A limit on the size of the files written fails a save as a full disk does.
 if [ -z "${E2E_MOUNTS:-}" ] && [ -z "${E2E_NO_MOUNT:-}" ] && unshare -m --propagation private true 2>/dev/null; then
   E2E_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
@@ -102,16 +102,16 @@ if [ -n "${E2E_MOUNTS:-}" ]; then expect_refused 1 full "No space left on device
 close_window "$WIN"
 wait_corvane_exit
 
-# Without mounts the disk is "full" through a limit of 16 KiB on the size of the files written.
-if [ -z "${E2E_MOUNTS:-}" ]; then
-  E2E_FSIZE=16 start_on_save_page
-  type_name big
-  click_grid $SAVE_FILE
-  expect_label "Not saved: File too large"
-  expect_said "$SAVE/big.wav" "File too large"
-  [ ! -e "$SAVE/big.wav" ] || fail "big.wav was written"
-  [ -z "$(ls -A "$SAVE" | grep '^\.')" ] || fail "a temporary file was left: $(ls -A "$SAVE")"
-  close_window "$WIN"
-  wait_corvane_exit
-fi
+# A limit of 16 KiB on the size of the files the program writes: the save fails as on a full disk (the
+# program lives on, though the system signals a write past the limit) and the settings are written.
+E2E_FSIZE=16 start_on_save_page
+type_name big
+click_grid $SAVE_FILE
+expect_label "Not saved: File too large"
+expect_said "$SAVE/big.wav" "File too large"
+[ ! -e "$SAVE/big.wav" ] || fail "big.wav was written"
+[ -z "$(ls -A "$SAVE" | grep '^\.')" ] || fail "a temporary file was left: $(ls -A "$SAVE")"
+close_window "$WIN"
+wait_corvane_exit
+grep -q "CurrentSave=\"$SAVE\"" "$SETTINGS" || fail "the settings were not written"
 echo PASS
