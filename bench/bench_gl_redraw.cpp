@@ -1,17 +1,24 @@
 // Full redraws through the SDL/OpenGL backend in a real window (run under Xvfb by `make bench`), at
 // 1680 x 1050 and at 1024 x 720, each as a ratio to a bare clear-and-flip of the same window (what a
-// bare SDL/OpenGL program does per frame: clear the window, swap; no canvas), timed between the
-// frames in the same run, since the GL driver and the X server work outside this thread and only the
-// wall clock sees all of a frame.
-// - Cls + Flip: the program's empty frame, the canvas cleared and presented: its fixed cost;
+// bare SDL/OpenGL program does per frame: clear the window, swap), timed between the frames in the
+// same run, since the GL driver and the X server work outside this thread and only the wall clock sees
+// all of a frame.
+// - Cls + Flip: the program's empty frame;
 // - page/N: what a page switch costs the user: the bottom band, the title bar, the page, the present;
 // - synthetic: a frame shaped like the view pages: 8 waveform views of 1600 columns alternating bars
 //   and sloped lines, and 16,000 lines of a 3-D mesh.
-// "draws" counts the GL draw calls (batch flushes) per frame: a painter that makes the batch flush
-// once per column shows up there before it shows up in the time.
+// Per frame it also counts the GL draw calls and the lines sent to GL, and the CPU time of the drawing
+// thread and of the whole process (the rasteriser's threads included), which another load on the
+// machine disturbs less than the wall clock.
 // Every page is drawn over a rich state: a 65536-frame voice with computed segments in the current
 // slot, a selection on the voice tools and loop pages, an active loop, notes in the current pattern,
 // lit meters, so each page is measured as heavy as its painters make it.
+// Instead of timing, with one of these set:
+// - CORVANE_BENCH_DUMP=folder writes every frame (each page at both sizes, page 8 in both styles, the
+//   synthetic frame) as a PPM there;
+// - CORVANE_BENCH_COMPARE=folder compares every frame with those written by another build, pixel by
+//   pixel (CORVANE_BENCH_COMPARE_LIST=n lists the first n differing pixels of each frame);
+// - CORVANE_BENCH_UNPAINTED=1 draws every frame over a colour no page uses and reports what is left.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
@@ -128,6 +136,9 @@ struct Figure {
   double ms = 0;      // median frame
   double bareMs = 0;  // median bare window clear-and-swap, measured between the frames
   double drawsPerFrame = 0;
+  double linesPerFrame = 0;
+  double cpuMs = 0;      // median CPU time of this thread per frame: the program's share, GL's client side
+  double processMs = 0;  // median CPU time of the whole process per frame: with the rasteriser's threads
 };
 std::map<std::pair<std::string, int>, Figure> g_figures;  // (row, size)
 std::vector<std::string> g_rows;
@@ -139,8 +150,12 @@ double Median(std::vector<double> v) {
 }
 
 // The program's empty frame.
+// The colour the frames of ForEachFrame are drawn over: black, or one no page uses, to see what a page
+// leaves unpainted.
+int g_under[3] = {0, 0, 0};
+
 void BareFlip() {
-  SetClsColor(0, 0, 0);
+  SetClsColor(g_under[0], g_under[1], g_under[2]);
   Cls();
   Flip(-1);
 }
@@ -148,19 +163,29 @@ void BareFlip() {
 // Times each frame of `state` with the wall clock, with a bare window frame timed between every two
 // frames: the machine is shared, and only frames measured side by side make a ratio that holds still.
 // Medians, not means: a frame that lost its core to another process says nothing about the program.
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 template <typename Frame>
 void MeasureFrames(benchmark::State& state, int res, const std::string& row, Frame frame) {
   using Clock = std::chrono::steady_clock;
   frame();  // the first frame loads textures and images
-  std::vector<double> frames, bare;
-  long draws = 0;
+  std::vector<double> frames, bare, cpu, process;
+  long draws = 0, lines = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     gl_render::BareWindowFrame();
     const auto t1 = Clock::now();
-    const long before = gl_render::DrawCalls();
+    const long before = gl_render::DrawCalls(), linesBefore = gl_render::LinesDrawn();
+    const double cpu0 = CpuMs(CLOCK_THREAD_CPUTIME_ID), process0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     frame();
+    cpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+    process.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0);
     draws += gl_render::DrawCalls() - before;
+    lines += gl_render::LinesDrawn() - linesBefore;
     const auto t2 = Clock::now();
     bare.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     frames.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -169,8 +194,12 @@ void MeasureFrames(benchmark::State& state, int res, const std::string& row, Fra
   Figure f;
   f.ms = Median(frames);
   f.bareMs = Median(bare);
+  f.cpuMs = Median(cpu);
+  f.processMs = Median(process);
   f.drawsPerFrame = frames.empty() ? 0 : static_cast<double>(draws) / static_cast<double>(frames.size());
+  f.linesPerFrame = frames.empty() ? 0 : static_cast<double>(lines) / static_cast<double>(frames.size());
   state.counters["draws"] = f.drawsPerFrame;
+  state.counters["lines"] = f.linesPerFrame;
   state.counters["ratio"] = f.bareMs > 0 ? f.ms / f.bareMs : 0;
   state.counters["bare_ms"] = f.bareMs;
   bool known = false;
@@ -179,9 +208,9 @@ void MeasureFrames(benchmark::State& state, int res, const std::string& row, Fra
   g_figures[{row, res}] = f;
 }
 
-// The program's own empty frame: the canvas cleared and presented. What it costs beyond the bare
-// window frame is the fixed cost of the canvas.
-void BM_CanvasFlip(benchmark::State& state, int res) {
+// The program's own empty frame: Cls and Flip. What it costs beyond the bare window frame is the
+// fixed cost of the program's drawing path.
+void BM_EmptyFrame(benchmark::State& state, int res) {
   if (!OpenInterface(res)) {
     state.SkipWithError("no window: run under an X server (xvfb-run)");
     return;
@@ -268,75 +297,185 @@ void BM_Page8Filled(benchmark::State& state, int res) {
   UIDisplayType = 1;
 }
 
-void PrintTable() {
+double LoadAverage() {
+  double load = -1;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+void PrintTable(double loadBefore) {
   if (g_figures.empty()) return;
   std::printf(
-      "\nFull redraw: median frame as a ratio to the median bare clear-and-swap of the same window (no\n"
-      "canvas), timed between the frames; frame/bare ms; dr = GL draw calls per frame\n");
+      "\nFull redraw: median frame as a ratio to the median bare clear-and-swap of the same window,\n"
+      "timed between the frames; frame/bare ms (wall clock); cpu = median CPU ms per frame of the drawing\n"
+      "thread / of the whole process (with the rasteriser's threads; the least disturbed by other load);\n"
+      "dr = GL draw calls and ln = lines sent to GL per frame. Load average %.2f before, %.2f after: wall\n"
+      "clock figures from a busy machine are not comparable.\n",
+      loadBefore, LoadAverage());
   std::printf("%-12s", "");
-  for (const auto& size : kSizes) std::printf(" | %-32s", size.name);
+  for (const auto& size : kSizes) std::printf(" | %-52s", size.name);
   std::printf("\n");
+  int within = 0, measured = 0;
   for (const auto& row : g_rows) {
     std::printf("%-12s", row.c_str());
     for (const auto& size : kSizes) {
       auto it = g_figures.find({row, size.res});
-      char cell[80] = "-";
+      char cell[112] = "-";
       if (it != g_figures.end()) {
         const Figure& f = it->second;
-        std::snprintf(cell, sizeof cell, "%5.2fx %6.2f/%5.2f ms %6.0f dr", f.bareMs > 0 ? f.ms / f.bareMs : 0, f.ms,
-                      f.bareMs, f.drawsPerFrame);
+        const double ratio = f.bareMs > 0 ? f.ms / f.bareMs : 0;
+        std::snprintf(cell, sizeof cell, "%5.2fx %6.2f/%5.2f cpu %5.2f/%6.2f %4.0f dr %6.0f ln", ratio, f.ms, f.bareMs,
+                      f.cpuMs, f.processMs, f.drawsPerFrame, f.linesPerFrame);
+        if (row.rfind("page", 0) == 0) {
+          ++measured;
+          within += ratio <= 1.5 ? 1 : 0;
+        }
       }
-      std::printf(" | %-32s", cell);
+      std::printf(" | %-52s", cell);
     }
     std::printf("\n");
   }
+  std::printf("%d of %d page frames within 1.5 x\n", within, measured);
 }
 
-// Writes every frame the benchmark draws as a PPM into `folder`, for comparing two builds pixel by
-// pixel (CORVANE_BENCH_DUMP=folder).
-int DumpFrames(const std::string& folder) {
-  auto write = [&](const std::string& name) {
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    if (!gl_render::ReadCanvas(rgb, w, h)) return;
-    const std::string path = folder + "/" + name + ".ppm";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-      std::fwrite(rgb.data(), 1, rgb.size(), f);
-      std::fclose(f);
-    }
-  };
+// Every frame the benchmark draws, each drawn over a window cleared to g_under, handed to `take` by
+// name once it is presented.
+template <typename Take>
+bool ForEachFrame(Take take) {
   for (const auto& size : kSizes) {
-    if (!OpenInterface(size.res)) return 1;
+    if (!OpenInterface(size.res)) return false;
     SyntheticFrame();
-    write(std::string(size.name) + "_synthetic");
+    take(std::string(size.name) + "_synthetic");
     for (int page = 1; page <= 35; page++) {
       int mainPage = 0, sub = 0;
       if (page == 17 || page == 18 || !FindEntry(page, mainPage, sub)) continue;
       UISubPages[mainPage] = sub;
       BareFlip();
       UISwitchPage(mainPage);
-      write(std::string(size.name) + "_page" + std::to_string(page));
+      take(std::string(size.name) + "_page" + std::to_string(page));
       if (page == 8) {
         UIDisplayType = 2;
         BareFlip();
         UISwitchPage(mainPage);
-        write(std::string(size.name) + "_page8fill");
+        take(std::string(size.name) + "_page8fill");
         UIDisplayType = 1;
       }
     }
   }
-  return 0;
+  return true;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+bool ReadPpm(const std::string& path, Picture& p) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  int maxValue = 0;
+  const bool ok = std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maxValue) == 3 && maxValue == 255 &&
+                  std::fgetc(f) != EOF && p.width > 0 && p.height > 0;
+  if (ok) {
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    const bool whole = std::fread(p.rgb.data(), 1, p.rgb.size(), f) == p.rgb.size();
+    std::fclose(f);
+    return whole;
+  }
+  std::fclose(f);
+  return false;
+}
+
+// Writes every frame as a PPM into `folder` (CORVANE_BENCH_DUMP=folder): the pictures of one build,
+// for comparing another with them.
+int DumpFrames(const std::string& folder) {
+  const bool drawn = ForEachFrame([&](const std::string& name) {
+    Picture p;
+    if (!gl_render::ReadFrame(p.rgb, p.width, p.height)) return;
+    const std::string path = folder + "/" + name + ".ppm";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
+      std::fwrite(p.rgb.data(), 1, p.rgb.size(), f);
+      std::fclose(f);
+    }
+  });
+  return drawn ? 0 : 1;
+}
+
+// Draws every frame over a window cleared to a colour no page uses (CORVANE_BENCH_UNPAINTED=1) and
+// reports the frames that leave pixels of it: what a page leaves of the frame before it. Exit status 1
+// when any does.
+int FindUnpainted() {
+  const int under[3] = {3, 141, 59};
+  std::copy_n(under, 3, g_under);
+  long frames = 0, leaving = 0;
+  const bool drawn = ForEachFrame([&](const std::string& name) {
+    ++frames;
+    Picture p;
+    if (!gl_render::ReadFrame(p.rgb, p.width, p.height)) return;
+    long count = 0;
+    for (size_t at = 0; at + 2 < p.rgb.size(); at += 3) count += std::equal(under, under + 3, &p.rgb[at]) ? 1 : 0;
+    if (count == 0) return;
+    ++leaving;
+    std::printf("%-22s %7ld pixels left unpainted\n", name.c_str(), count);
+  });
+  std::printf("%ld of %ld frames leave pixels unpainted\n", leaving, frames);
+  return drawn && leaving == 0 ? 0 : 1;
+}
+
+// Compares every frame with the one of the same name in `folder` (CORVANE_BENCH_COMPARE=folder):
+// per frame the pixels that differ and the box around them, and with CORVANE_BENCH_COMPARE_LIST=n
+// the first n of them, here and there. Exit status 1 when any frame differs or is missing.
+int CompareFrames(const std::string& folder) {
+  const char* listed = std::getenv("CORVANE_BENCH_COMPARE_LIST");
+  const long list = listed ? std::atol(listed) : 0;
+  long frames = 0, differing = 0, total = 0;
+  const bool drawn = ForEachFrame([&](const std::string& name) {
+    ++frames;
+    Picture here, there;
+    if (!gl_render::ReadFrame(here.rgb, here.width, here.height) || !ReadPpm(folder + "/" + name + ".ppm", there) ||
+        there.width != here.width || there.height != here.height) {
+      std::printf("%-22s no picture of this size to compare with\n", name.c_str());
+      ++differing;
+      return;
+    }
+    long count = 0;
+    int x0 = here.width, y0 = here.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < here.height; y++)
+      for (int x = 0; x < here.width; x++) {
+        const size_t at = (static_cast<size_t>(y) * here.width + x) * 3;
+        if (std::equal(&here.rgb[at], &here.rgb[at + 3], &there.rgb[at])) continue;
+        if (count < list)
+          std::printf("%-22s (%d, %d) is %d %d %d, was %d %d %d\n", name.c_str(), x, y, here.rgb[at], here.rgb[at + 1],
+                      here.rgb[at + 2], there.rgb[at], there.rgb[at + 1], there.rgb[at + 2]);
+        ++count;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    if (count == 0) return;
+    ++differing;
+    total += count;
+    std::printf("%-22s %7ld pixels differ, within (%d, %d) - (%d, %d)\n", name.c_str(), count, x0, y0, x1, y1);
+  });
+  std::printf("%ld of %ld frames differ, %ld pixels in all\n", differing, frames, total);
+  return drawn && differing == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* folder = std::getenv("CORVANE_BENCH_DUMP")) return DumpFrames(folder);
+  if (const char* folder = std::getenv("CORVANE_BENCH_COMPARE")) return CompareFrames(folder);
+  if (std::getenv("CORVANE_BENCH_UNPAINTED")) return FindUnpainted();
   for (const auto& size : kSizes) {
     const std::string suffix = std::string("/") + size.name;
     const int res = size.res;
-    benchmark::RegisterBenchmark(("BM_CanvasFlip" + suffix).c_str(), BM_CanvasFlip, res)
+    benchmark::RegisterBenchmark(("BM_EmptyFrame" + suffix).c_str(), BM_EmptyFrame, res)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.5);
@@ -357,10 +496,11 @@ int main(int argc, char** argv) {
             ->MinTime(0.3);
     }
   }
+  const double load = LoadAverage();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintTable();
+  PrintTable(load);
   return 0;
 }

@@ -12,7 +12,23 @@ namespace headless {
 
 // Every drawing call with the state it was made in.
 struct DrawCall {
-  enum Kind { Cls, Line, Rect, Plot, Text, Image, TriBegin, TriColor, TriVertex, TriEnd, Flip, Triangle, Quad } kind;
+  enum Kind {
+    Cls,
+    Line,
+    Rect,
+    Plot,
+    Text,
+    Image,
+    TriBegin,
+    TriColor,
+    TriVertex,
+    TriEnd,
+    Flip,
+    Triangle,
+    Quad,
+    LayersBegin,
+    LayersEnd
+  } kind;
   float x = 0, y = 0, x2 = 0, y2 = 0;    // Line: x,y -> x2,y2; Rect/Image: x,y,w=x2,h=y2; TriBegin: x = mode
   float x3 = 0, y3 = 0, x4 = 0, y4 = 0;  // Triangle: corners (x,y) (x2,y2) (x3,y3); Quad: and (x4,y4)
   // Cls: r,g,b = the clear colour

@@ -48,7 +48,7 @@ const std::string& GraphicsError();  // why the last Graphics call opened no win
 void EndGraphics();
 int GraphicsWidth();
 int GraphicsHeight();
-void Flip(int sync = -1);  // present the persistent canvas; does not clear it
+void Flip(int sync = -1);  // present the frame; the next one is drawn over it, not cleared
 void Cls();                // clear to the Cls colour
 void SetClsColor(int r, int g, int b);
 void SetColor(int r, int g, int b);  // clamped to 0..255
@@ -68,6 +68,11 @@ void Plot(float x, float y);
 // A pixel is filled when its centre is inside; on a shared edge only one of the two neighbours fills it.
 void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
 void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+// Opaque shapes that alternate in kind, row after row (a filled view's curtain, then its curve over
+// it), drawn between BeginLayers and EndLayers give the same picture without a draw call per change:
+// each change of kind is a layer over the ones before it.
+void BeginLayers();
+void EndLayers();
 void DrawText(const std::string& text, float x, float y);
 int TextWidth(const std::string& text);   // 8 per character at scale 1
 int TextHeight(const std::string& text);  // constant line height

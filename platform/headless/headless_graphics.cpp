@@ -138,6 +138,9 @@ void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float 
   Record(c);
 }
 
+void BeginLayers() { Record(MakeCall(headless::DrawCall::LayersBegin)); }
+void EndLayers() { Record(MakeCall(headless::DrawCall::LayersEnd)); }
+
 void DrawText(const std::string& text, float x, float y) {
   auto c = MakeCall(headless::DrawCall::Text);
   c.x = x;

@@ -5,10 +5,12 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "common/font.h"
+#include "sdl_gl_ties.h"
 
 namespace gl_render {
 
@@ -26,7 +28,7 @@ struct Rgba {
 };
 
 struct Vertex {
-  float x, y, u, v;
+  float x, y, z, u, v;
   Rgba c;
 };
 
@@ -50,7 +52,40 @@ struct Key {
 struct Batch {
   Key key;
   std::vector<Vertex> vertices;
+  bool Empty() const { return vertices.empty(); }
 };
+
+// The pixels a primitive may touch, as a closed range of pixel columns and rows.
+struct Box {
+  int x0, y0, x1, y1;
+  bool Touches(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  void Add(const Box& o) {
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+  }
+};
+
+int Column(float centre, bool up) {
+  const float v = std::clamp(centre - 0.5f, -1e6f, 1e6f);
+  return static_cast<int>(up ? std::floor(v) : std::ceil(v));
+}
+
+// Pixels whose centres lie in [x0, x1] x [y0, y1], widened by `grow`.
+Box BoxOf(float x0, float y0, float x1, float y1, float grow = 0.0f) {
+  return {Column(std::min(x0, x1) - grow, false), Column(std::min(y0, y1) - grow, false),
+          Column(std::max(x0, x1) + grow, true), Column(std::max(y0, y1) + grow, true)};
+}
+
+Box TriangleBox(float x0, float y0, float x1, float y1, float x2, float y2) {
+  return BoxOf(std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}), std::max({y0, y1, y2}));
+}
+
+// A line lights pixels within half its width of it, and the diamonds at its ends reach half a pixel.
+Box LineBox(float x0, float y0, float x1, float y1, float width) {
+  return BoxOf(x0, y0, x1, y1, std::max(0.5f, width / 2.0f) + 1.0f / 16.0f);
+}
 
 // The raw triangles between glBegin and glEnd: their colour is GL's current colour, which outlives
 // the glEnd like GL's own.
@@ -58,21 +93,53 @@ struct Raw {
   bool open = false;
   bool batched = false;  // GL_TRIANGLES go into the batch; any other mode is drawn as it comes
   int blend = 1;
-  int count = 0;  // vertices given since glBegin
+  int count = 0;  // vertices of the triangle being given
+  Vertex pending[3];
   Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-struct Canvas {
-  int width = 0, height = 0;
-  GLuint fbo = 0, colour = 0, atlas = 0;
-  Batch batch;
-  Raw raw;
-  long drawCalls = 0;
+// Depth as the painter's order of layers (BeginLayers): each layer lies a step above the one before,
+// and the depth buffer is cleared only when the steps run out. Steps of several depth units keep two
+// layers apart whatever rounding the rasteriser does on the way.
+struct Layers {
+  bool on = false;
+  bool available = false;  // the window has a depth buffer
+  long next = 1;           // the next layer's number; 0 is the cleared depth
+  long last = 0;           // the number the steps run out at
+  float step = 0.0f;       // depth of one layer
+  Key current;             // the kind of the last primitive; a new kind starts a layer
+  bool started = false;
+  float z = 0.0f;  // vertex z of the current layer
+  std::vector<Batch> batches;
 };
 
-Canvas cv;
+// Outside layers two batches stay open: `under` is drawn before `over`. A primitive of over's kind
+// joins over; one of under's kind joins under, drawn before the primitives of over given earlier,
+// when it touches none of their pixels, which leaves the picture as the order given would make it.
+// So a run of frames, bars and curves (a page of thumbnails) needs two draw calls, not two per
+// thumbnail. Over's pixels are kept as boxes, one per run between two primitives that went under.
+struct Target {
+  int width = 0, height = 0;
+  int drawableHeight = 0;
+  bool ready = false;
+  GLuint atlas = 0;
+  Batch under, over;
+  std::vector<Box> overBoxes;
+  bool overRun = false;  // the last primitive went over: the next one over grows the last box
+  Raw raw;
+  Layers layers;
+  long drawCalls = 0;
+  long lines = 0;
+  bool keepsFrame = true;
+  GLuint kept = 0;  // the frame copied aside over a swap, where the driver does not keep it
+};
 
-constexpr int kOpaque = -1;  // the blend of the opaque fills below; no mode of the program
+Target tg;
+
+// More boxes than this are merged into one: a test per box for every primitive that goes under.
+constexpr size_t kMaxBoxes = 32;
+
+constexpr int kOpaque = -1;  // the blend of the opaque, untextured primitives below; no mode of the program
 
 bool Blended(int mode) { return mode == 3 || mode == 4 || mode == 5; }
 
@@ -109,14 +176,128 @@ void ApplyBlend(int mode, bool cut) {
   }
 }
 
-Batch& Use(const Key& key) {
-  Batch& b = cv.batch;
-  if (!b.vertices.empty() && !(b.key == key)) Flush();
-  b.key = key;
-  return b;
+void FlushBatch(Batch& b) {
+  if (b.Empty()) return;
+  if (!tg.ready) {
+    b.vertices.clear();
+    return;
+  }
+  if (b.key.texture) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, b.key.texture);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+  ApplyBlend(b.key.blend, b.key.cut);
+  const Vertex* v = b.vertices.data();
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+  glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->c);
+  const auto count = static_cast<GLsizei>(b.vertices.size());
+  if (b.key.prim == Prim::Lines) {
+    glLineWidth(b.key.lineWidth);
+    glDrawArrays(GL_LINES, 0, count);
+    tg.lines += count / 2;
+  } else {
+    glDrawArrays(GL_TRIANGLES, 0, count);
+  }
+  b.vertices.clear();
+  ++tg.drawCalls;
 }
 
-Key Solid(Prim prim, int blend, float lineWidth = 1.0f) { return {prim, cv.atlas, blend, !Blended(blend), lineWidth}; }
+// Opaque primitives hide what is under them whatever the order they are drawn in, so under layers
+// they may wait in a batch of their own kind; anything else must be drawn in order.
+bool OrderFree(const Key& key) { return key.blend == kOpaque; }
+
+void StartLayer() {
+  Layers& l = tg.layers;
+  if (l.next > l.last) {
+    // The steps have run out: what waits is drawn, and the depth starts again from a cleared buffer.
+    for (Batch& b : l.batches) FlushBatch(b);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    l.next = 1;
+  }
+  // Depth d is vertex z = 1 - 2d under the projection of Init.
+  l.z = 1.0f - 2.0f * l.step * static_cast<float>(l.next);
+  ++l.next;
+}
+
+Batch& UseLayered(const Key& key) {
+  Layers& l = tg.layers;
+  if (!l.started || !(l.current == key)) {
+    l.current = key;
+    l.started = true;
+    StartLayer();
+  }
+  if (OrderFree(key)) {
+    for (Batch& b : l.batches)
+      if (b.key == key && !b.Empty()) return b;
+  } else {
+    Flush();
+  }
+  for (Batch& b : l.batches)
+    if (b.Empty()) {
+      b.key = key;
+      return b;
+    }
+  l.batches.push_back(Batch{key, {}});
+  return l.batches.back();
+}
+
+bool TouchesOver(const Box& box) {
+  for (const Box& b : tg.overBoxes)
+    if (b.Touches(box)) return true;
+  return false;
+}
+
+void AddOverBox(const Box& box) {
+  if (tg.overRun && !tg.overBoxes.empty()) {
+    tg.overBoxes.back().Add(box);
+  } else if (tg.overBoxes.size() < kMaxBoxes) {
+    tg.overBoxes.push_back(box);
+  } else {
+    Box all = box;
+    for (const Box& b : tg.overBoxes) all.Add(b);
+    tg.overBoxes.clear();
+    tg.overBoxes.push_back(all);
+  }
+  tg.overRun = true;
+}
+
+Batch& Over(const Key& key, const Box& box) {
+  tg.over.key = key;
+  AddOverBox(box);
+  return tg.over;
+}
+
+// A primitive goes over when it is of over's kind or over is free; under when it is of under's kind
+// (or under is free) and touches nothing over holds; otherwise both are drawn and it starts over anew.
+Batch& Use(const Key& key, const Box& box) {
+  if (tg.layers.on) return UseLayered(key);
+  Batch& under = tg.under;
+  Batch& over = tg.over;
+  if (!over.Empty() && over.key == key) return Over(key, box);
+  if (over.Empty()) {
+    if (!under.Empty() && under.key == key) return under;
+    return Over(key, box);
+  }
+  if ((under.Empty() || under.key == key) && !TouchesOver(box)) {
+    under.key = key;
+    tg.overRun = false;
+    return under;
+  }
+  Flush();
+  return Over(key, box);
+}
+
+// Whether a batch of this kind is open and takes the primitive without a flush.
+bool Joins(const Key& key, const Box& box) {
+  if (tg.layers.on) return true;
+  if (!tg.over.Empty() && tg.over.key == key) return true;
+  return !tg.under.Empty() && tg.under.key == key && (tg.over.Empty() || !TouchesOver(box));
+}
+
+Key Solid(Prim prim, int blend, float lineWidth = 1.0f) { return {prim, tg.atlas, blend, !Blended(blend), lineWidth}; }
 
 // Opaque fills: no texture, no blending, no alpha test. For an opaque colour under the solid, mask
 // or alpha blend this writes the very pixels the textured, blended path writes, and the software
@@ -126,17 +307,22 @@ const Key kFill{Prim::Triangles, 0, kOpaque, false, 1.0f};
 
 bool Opaque(Color c, int blend) { return c.a == 255 && (blend == 1 || blend == 2 || blend == 3); }
 
+// Lines likewise: an opaque line needs neither the white texel nor blending.
+Key LineKey(Color c, int blend, float width) {
+  if (Opaque(c, blend)) return {Prim::Lines, 0, kOpaque, false, width};
+  return Solid(Prim::Lines, blend, width);
+}
+
 // Below this many pixels a rectangle stays in the open batch: a draw call costs more than it saves.
 constexpr float kLargeFill = 128.0f * 128.0f;
 
-bool FillOpen() { return !cv.batch.vertices.empty() && cv.batch.key == kFill; }
-
 void Quad(Batch& b, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c) {
-  Vertex a{x0, y0, u0, v0, c}, bb{x1, y0, u1, v0, c}, cc{x1, y1, u1, v1, c}, d{x0, y1, u0, v1, c};
+  const float z = tg.layers.z;
+  Vertex a{x0, y0, z, u0, v0, c}, bb{x1, y0, z, u1, v0, c}, cc{x1, y1, z, u1, v1, c}, d{x0, y1, z, u0, v1, c};
   b.vertices.insert(b.vertices.end(), {a, bb, cc, a, cc, d});
 }
 
-void WhiteVertex(Batch& b, float x, float y, Rgba c) { b.vertices.push_back({x, y, kWhiteU, kWhiteV, c}); }
+void WhiteVertex(Batch& b, float x, float y, Rgba c) { b.vertices.push_back({x, y, tg.layers.z, kWhiteU, kWhiteV, c}); }
 
 GLuint MakeTexture(const uint8_t* rgba, int width, int height, GLint filter) {
   GLuint tex = 0;
@@ -173,28 +359,37 @@ GLuint MakeAtlas() {
   return MakeTexture(pixels.data(), kAtlasW, kAtlasH, GL_NEAREST);
 }
 
+void SetUpLayers() {
+  Layers& l = tg.layers;
+  GLint bits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &bits);
+  l = Layers();
+  l.available = bits >= 16;
+  if (!l.available) return;
+  const double units = static_cast<double>((1LL << std::min(bits, 24)) - 1);
+  constexpr double kUnitsPerLayer = 8.0;
+  l.step = static_cast<float>(kUnitsPerLayer / units);
+  l.last = static_cast<long>(units / kUnitsPerLayer) - 2;
+  glDepthFunc(GL_GEQUAL);
+  glClearDepth(0.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 }  // namespace
 
-bool Init(int width, int height) {
-  cv = Canvas();
-  cv.width = width;
-  cv.height = height;
+bool Init(int width, int height, int drawableHeight) {
+  tg = Target();
+  tg.width = width;
+  tg.height = height;
+  tg.drawableHeight = std::max(drawableHeight, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+  if (glGetError() != GL_NO_ERROR) return false;
+  tg.atlas = MakeAtlas();
 
-  glGenTextures(1, &cv.colour);
-  glBindTexture(GL_TEXTURE_2D, cv.colour);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-  glGenFramebuffers(1, &cv.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cv.colour, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Shutdown();
-    return false;
-  }
-  cv.atlas = MakeAtlas();
-
-  glViewport(0, 0, width, height);
+  glViewport(0, tg.drawableHeight - height, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0.0, width, height, 0.0, -1.0, 1.0);  // window pixels, y down
@@ -208,39 +403,42 @@ bool Init(int width, int height) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
+  SetUpLayers();
+  ties::SetCanvas(width, height);
+  tg.ready = true;
   Clear(0, 0, 0);
   return true;
 }
 
 void Shutdown() {
-  cv.batch.vertices.clear();
-  if (cv.atlas) glDeleteTextures(1, &cv.atlas);
-  if (cv.fbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &cv.fbo);
-  }
-  if (cv.colour) glDeleteTextures(1, &cv.colour);
-  cv = Canvas();
+  tg.under.vertices.clear();
+  tg.over.vertices.clear();
+  if (tg.atlas) glDeleteTextures(1, &tg.atlas);
+  if (tg.kept) glDeleteTextures(1, &tg.kept);
+  tg = Target();
 }
 
 void Rect(float x0, float y0, float x1, float y1, Color c, int blend) {
-  const bool fill = Opaque(c, blend) && (FillOpen() || (x1 - x0) * (y1 - y0) >= kLargeFill);
-  Batch& b = Use(fill ? kFill : Solid(Prim::Triangles, blend));
+  const Box box = BoxOf(x0, y0, x1, y1);
+  const bool fill = Opaque(c, blend) && (tg.layers.on || Joins(kFill, box) || (x1 - x0) * (y1 - y0) >= kLargeFill);
+  Batch& b = Use(fill ? kFill : Solid(Prim::Triangles, blend), box);
   Quad(b, x0, y0, x1, y1, kWhiteU, kWhiteV, kWhiteU, kWhiteV, Float(c));
 }
 
 void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend) {
   if (x1 <= x0 || y1 <= y0) return;
-  const Key lines = Solid(Prim::Lines, blend, 1.0f);
+  const Key lines = LineKey(c, blend, 1.0f);
   const bool thin = x1 - x0 == 1 || y1 - y0 == 1;
-  if (!thin || cv.batch.vertices.empty() || !(cv.batch.key == lines)) {
+  const Box box{x0, y0, x1 - 1, y1 - 1};
+  const bool join = tg.layers.on ? OrderFree(lines) : Joins(lines, box);
+  if (!thin || !join) {
     Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), c, blend);
     return;
   }
   // Along the pixel centres, from a quarter into the first pixel to a quarter into the one past the
   // last, drawn forwards: under the diamond-exit rule that lights exactly the span's pixels, and
   // keeps clear of the half-pixel ties where the rasteriser may pick either pixel at an end.
-  Batch& b = Use(lines);
+  Batch& b = Use(lines, box);
   constexpr float kIn = 0.25f;
   if (y1 - y0 == 1) {
     const float y = static_cast<float>(y0) + 0.5f;
@@ -254,13 +452,16 @@ void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend) {
 }
 
 void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend) {
-  Batch& b = Use(Solid(Prim::Lines, blend, width));
+  if (width <= 1.0f) ties::PlaceLine(x0, y0, x1, y1);
+  Batch& b = Use(LineKey(c, blend, width), LineBox(x0, y0, x1, y1, width));
   WhiteVertex(b, x0, y0, Float(c));
   WhiteVertex(b, x1, y1, Float(c));
 }
 
 void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c, int blend) {
-  Batch& b = Use(Solid(Prim::Triangles, blend));
+  const Box box = TriangleBox(x0, y0, x1, y1, x2, y2);
+  const bool fill = Opaque(c, blend) && (tg.layers.on || Joins(kFill, box));
+  Batch& b = Use(fill ? kFill : Solid(Prim::Triangles, blend), box);
   const Rgba f = Float(c);
   WhiteVertex(b, x0, y0, f);
   WhiteVertex(b, x1, y1, f);
@@ -269,17 +470,35 @@ void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color 
 
 void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend) {
   code &= 0xFF;
-  const float u0 = static_cast<float>((code % 16) * platform_internal::kFontAdvance) / kAtlasW;
-  const float v0 = static_cast<float>((code / 16) * platform_internal::kFontLineHeight) / kAtlasH;
-  const float u1 = u0 + static_cast<float>(platform_internal::kFontAdvance) / kAtlasW;
-  const float v1 = v0 + static_cast<float>(platform_internal::kFontLineHeight) / kAtlasH;
-  Batch& b = Use(Solid(Prim::Triangles, blend));
+  float u0 = static_cast<float>((code % 16) * platform_internal::kFontAdvance) / kAtlasW;
+  float v0 = static_cast<float>((code / 16) * platform_internal::kFontLineHeight) / kAtlasH;
+  float u1 = u0 + static_cast<float>(platform_internal::kFontAdvance) / kAtlasW;
+  float v1 = v0 + static_cast<float>(platform_internal::kFontLineHeight) / kAtlasH;
+  ties::PlaceGlyph(x0, y0, x1, y1, u0, v0, u1, v1, kAtlasW, kAtlasH, platform_internal::kFontAdvance,
+                   platform_internal::kFontLineHeight);
+  Batch& b = Use(Solid(Prim::Triangles, blend), BoxOf(x0, y0, x1, y1));
   Quad(b, x0, y0, x1, y1, u0, v0, u1, v1, Float(c));
 }
 
 void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, int blend) {
-  Batch& b = Use({Prim::Triangles, texture, blend, !Blended(blend), 1.0f});
+  Batch& b = Use({Prim::Triangles, texture, blend, !Blended(blend), 1.0f}, BoxOf(x0, y0, x1, y1));
   Quad(b, x0, y0, x1, y1, 0.0f, 0.0f, 1.0f, 1.0f, Float(c));
+}
+
+void BeginLayers() {
+  if (!tg.ready || !tg.layers.available || tg.layers.on) return;
+  Flush();
+  tg.layers.on = true;
+  tg.layers.started = false;
+  glEnable(GL_DEPTH_TEST);
+}
+
+void EndLayers() {
+  if (!tg.layers.on) return;
+  Flush();
+  glDisable(GL_DEPTH_TEST);
+  tg.layers.on = false;
+  tg.layers.z = 0.0f;
 }
 
 unsigned UploadTexture(const uint8_t* rgba, int width, int height) {
@@ -294,44 +513,25 @@ void DeleteTexture(unsigned texture) {
 }
 
 void Flush() {
-  Batch& b = cv.batch;
-  if (b.vertices.empty() || !cv.fbo) {
-    b.vertices.clear();
-    return;
-  }
-  if (b.key.texture) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, b.key.texture);
-  } else {
-    glDisable(GL_TEXTURE_2D);
-  }
-  ApplyBlend(b.key.blend, b.key.cut);
-  const Vertex* v = b.vertices.data();
-  glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
-  glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-  glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->c);
-  if (b.key.prim == Prim::Lines) {
-    glLineWidth(b.key.lineWidth);
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(b.vertices.size()));
-  } else {
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
-  }
-  b.vertices.clear();
-  ++cv.drawCalls;
+  FlushBatch(tg.under);
+  FlushBatch(tg.over);
+  tg.overBoxes.clear();
+  tg.overRun = false;
+  for (Batch& b : tg.layers.batches) FlushBatch(b);
 }
 
-long DrawCalls() { return cv.drawCalls; }
+long DrawCalls() { return tg.drawCalls; }
+long LinesDrawn() { return tg.lines; }
 
-bool ReadCanvas(std::vector<uint8_t>& rgb, int& width, int& height) {
+bool ReadFrame(std::vector<uint8_t>& rgb, int& width, int& height) {
   Flush();
-  if (!cv.fbo) return false;
-  width = cv.width;
-  height = cv.height;
+  if (!tg.ready) return false;
+  width = tg.width;
+  height = tg.height;
   rgb.assign(static_cast<size_t>(width) * height * 3, 0);
   std::vector<uint8_t> rows(rgb.size());
-  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, tg.drawableHeight - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   const size_t stride = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height; y++)  // GL counts rows from the bottom
     std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &rgb[static_cast<size_t>(y) * stride]);
@@ -340,42 +540,55 @@ bool ReadCanvas(std::vector<uint8_t>& rgb, int& width, int& height) {
 
 void Clear(int r, int g, int b) {
   Flush();
-  if (!cv.fbo) return;
+  if (!tg.ready) return;
   glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void ClearWindow(int r, int g, int b) {
+void SetKeepsFrame(bool keeps) { tg.keepsFrame = keeps; }
+bool KeepsFrame() { return tg.keepsFrame; }
+
+bool TopLeftIs(int r, int g, int b) {
   Flush();
-  if (!cv.fbo) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
+  if (!tg.ready) return false;
+  uint8_t p[3] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, tg.drawableHeight - 1, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+  return p[0] == r && p[1] == g && p[2] == b;
 }
 
-void Present(int drawableWidth, int drawableHeight) {
+void Present() {
+  EndLayers();
   Flush();
-  if (!cv.fbo) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, cv.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, cv.width, cv.height, 0, drawableHeight - cv.height, cv.width, drawableHeight,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  (void)drawableWidth;
-  glBindFramebuffer(GL_FRAMEBUFFER, cv.fbo);
+  if (!tg.ready || tg.keepsFrame) return;
+  if (!tg.kept) {
+    tg.kept = MakeTexture(nullptr, tg.width, tg.height, GL_NEAREST);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, tg.kept);
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, tg.drawableHeight - tg.height, tg.width, tg.height);
+}
+
+void Presented() {
+  if (!tg.ready || tg.keepsFrame || !tg.kept) return;
+  // The texture's rows run from the bottom as the window's do: drawn y-down, v runs from 1 to 0.
+  const float w = static_cast<float>(tg.width), h = static_cast<float>(tg.height);
+  Batch& b = Use({Prim::Triangles, tg.kept, 1, false, 1.0f}, BoxOf(0.0f, 0.0f, w, h));
+  Quad(b, 0.0f, 0.0f, w, h, 0.0f, 1.0f, 1.0f, 0.0f, Float({255, 255, 255, 255}));
+  Flush();
 }
 
 // Raw triangles carry their own colours and are drawn untextured (the white texel) with the blend the
 // program has set and no alpha test. GL_TRIANGLES join the batch; other modes go straight to GL.
 void RawBegin(int mode, int blend) {
-  Raw& r = cv.raw;
+  Raw& r = tg.raw;
   r.open = true;
   r.blend = blend;
   r.count = 0;
   r.batched = mode == GL_TRIANGLES;
   if (r.batched) return;
   Flush();
-  if (!cv.fbo) {
+  if (!tg.ready) {
     r.open = false;
     return;
   }
@@ -383,8 +596,9 @@ void RawBegin(int mode, int blend) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisable(GL_TEXTURE_2D);
+  if (tg.layers.on) glDisable(GL_DEPTH_TEST);
   ApplyBlend(blend, false);
-  ++cv.drawCalls;
+  ++tg.drawCalls;
   glBegin(static_cast<GLenum>(mode));
 }
 
@@ -393,36 +607,41 @@ void RawBegin(int mode, int blend) {
 float SignedByte(signed char c) { return (2.0f * static_cast<float>(c) + 1.0f) * (1.0f / 255.0f); }
 
 void RawColor(signed char r, signed char g, signed char b, signed char a) {
-  cv.raw.colour = {SignedByte(r), SignedByte(g), SignedByte(b), SignedByte(a)};
-  if (cv.raw.open && !cv.raw.batched) glColor4b(r, g, b, a);
+  tg.raw.colour = {SignedByte(r), SignedByte(g), SignedByte(b), SignedByte(a)};
+  if (tg.raw.open && !tg.raw.batched) glColor4b(r, g, b, a);
 }
 
 void RawVertex(int x, int y) {
-  Raw& r = cv.raw;
+  Raw& r = tg.raw;
   if (!r.open) return;
   if (!r.batched) {
     glVertex2i(x, y);
     return;
   }
-  Batch& b = Use({Prim::Triangles, cv.atlas, r.blend, false, 1.0f});
   const Rgba c{std::clamp(r.colour.r, 0.0f, 1.0f), std::clamp(r.colour.g, 0.0f, 1.0f),
                std::clamp(r.colour.b, 0.0f, 1.0f), std::clamp(r.colour.a, 0.0f, 1.0f)};
-  WhiteVertex(b, static_cast<float>(x), static_cast<float>(y), c);
-  ++r.count;
+  r.pending[r.count++] = {static_cast<float>(x), static_cast<float>(y), 0.0f, kWhiteU, kWhiteV, c};
+  if (r.count < 3) return;
+  // A triangle goes into a batch whole: its box is known only once its third corner is.
+  r.count = 0;
+  const Vertex* p = r.pending;
+  Batch& b = Use({Prim::Triangles, tg.atlas, r.blend, false, 1.0f},
+                 TriangleBox(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y));
+  for (int i = 0; i < 3; i++) {
+    b.vertices.push_back(p[i]);
+    b.vertices.back().z = tg.layers.z;
+  }
 }
 
+// GL drops a triangle left incomplete at glEnd, as the pending corners are here.
 void RawEnd() {
-  Raw& r = cv.raw;
+  Raw& r = tg.raw;
   if (!r.open) return;
   r.open = false;
-  if (r.batched) {
-    // GL drops a triangle left incomplete at glEnd.
-    const size_t extra = static_cast<size_t>(r.count % 3);
-    std::vector<Vertex>& v = cv.batch.vertices;
-    v.resize(v.size() >= extra ? v.size() - extra : 0);
-    return;
-  }
+  r.count = 0;
+  if (r.batched) return;
   glEnd();
+  if (tg.layers.on) glEnable(GL_DEPTH_TEST);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

@@ -1,6 +1,6 @@
-// The OpenGL side of the SDL backend: an off-screen canvas the program draws into, batched
-// primitives and the copy of the canvas to the window. This header sees neither the API (whose
-// glColor4b clashes with the real one) nor the GL headers.
+// The OpenGL side of the SDL backend: primitives batched by GL state and drawn straight into the
+// window's back buffer, which the swap presents. This header sees neither the API (whose glColor4b
+// clashes with the real one) nor the GL headers.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@ struct Color {
   uint8_t r, g, b, a;
 };
 
-// Sets up the canvas and the glyph texture for a new context of the given size; false on failure.
-bool Init(int width, int height);
+// Sets up drawing into the current context's window of the given size (its drawable may be taller:
+// the picture sits at its top) and the glyph texture; false on failure.
+bool Init(int width, int height, int drawableHeight);
 // Frees what Init made; call while the context is still current.
 void Shutdown();
 
@@ -31,23 +32,43 @@ void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend)
 // A texture stretched to a rectangle.
 void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, int blend);
 
+// Painter's order kept by depth instead of by draw calls: between BeginLayers and EndLayers every
+// change from one kind of primitive to another starts a layer above the last, and opaque primitives
+// stay in one open batch per kind until EndLayers, so shapes that alternate (a curtain, then the
+// curve over it, row after row) take a draw call per kind, not per change. Anything blended still
+// goes in order. Without a depth buffer the layers are drawn in order as everything else is.
+void BeginLayers();
+void EndLayers();
+
 unsigned UploadTexture(const uint8_t* rgba, int width, int height);
 void DeleteTexture(unsigned texture);
 
 void Flush();
-// Draw calls sent to GL since the window opened (batches flushed and raw triangle runs): what the
-// benchmark reports per frame.
+// Draw calls sent to GL since the window opened (batches flushed and raw triangle runs), and the
+// lines among the primitives: what the benchmark reports per frame.
 long DrawCalls();
-// The canvas as RGB rows from the top, for checks that compare what was drawn pixel by pixel.
-bool ReadCanvas(std::vector<uint8_t>& rgb, int& width, int& height);
+long LinesDrawn();
+// The picture in the back buffer as RGB rows from the top: the frame being drawn, or after a Flip
+// the one presented.
+bool ReadFrame(std::vector<uint8_t>& rgb, int& width, int& height);
+// Clears the whole back buffer.
 void Clear(int r, int g, int b);
-// Clears the window's back buffer itself, leaving the canvas alone.
-void ClearWindow(int r, int g, int b);
-// The frame of a bare SDL/OpenGL program: the window cleared and swapped, no canvas. The benchmark's
-// baseline; defined with the window.
+
+// The program draws each frame over the one it presented last. A driver that swaps by copying (Mesa's
+// software renderer) leaves that frame in the back buffer; one that flips hands back an older buffer,
+// and then the frame is copied aside before each swap and back after it. Which of the two holds is
+// told once per window (SetKeepsFrame); the copy is the slow path only such drivers take.
+void SetKeepsFrame(bool keeps);
+bool KeepsFrame();
+// True when the pixel at the window's top left holds this colour: the probe of a swap.
+bool TopLeftIs(int r, int g, int b);
+// Before and after the swap: flushes what is batched, and where the driver does not keep the frame
+// copies it aside and back.
+void Present();
+void Presented();
+// The frame of a bare SDL/OpenGL program: the window cleared and swapped. The benchmark's baseline;
+// defined with the window.
 void BareWindowFrame();
-// Copies the canvas to the window's back buffer (of the given drawable size).
-void Present(int drawableWidth, int drawableHeight);
 
 // The immediate-mode calls of the API: GL_TRIANGLES are batched, other modes go straight to GL.
 void RawBegin(int mode, int blend);

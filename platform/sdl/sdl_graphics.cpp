@@ -1,5 +1,7 @@
-// The SDL2/OpenGL window and the 2-D drawing API. Everything is drawn into a persistent off-screen
-// canvas; Flip copies it to the window without clearing it, so a frame can be drawn over the last.
+// The SDL2/OpenGL window and the 2-D drawing API. Everything is drawn straight into the window's back
+// buffer and Flip swaps it to the screen. The program draws a frame over the one before it (the
+// on-screen keyboard over the page it types for), which holds because the back buffer keeps the
+// frame it presented: see KeepsFrame.
 #include <SDL.h>
 
 #include <algorithm>
@@ -96,13 +98,25 @@ bool StartVideo(std::string& why) {
   return false;
 }
 
+// Whether a swap leaves the frame it presented in the back buffer, seen by trying it: a marker colour
+// presented and read back. GLX_EXT_buffer_age is meant to tell, but Mesa's software renderer answers
+// 0 ("contents unknown") on every frame although it keeps the buffer.
+void ProbeKeptFrame() {
+  constexpr int kR = 3, kG = 141, kB = 59;
+  gl_render::SetKeepsFrame(true);
+  gl_render::Clear(kR, kG, kB);
+  SDL_GL_SwapWindow(win.window);
+  gl_render::SetKeepsFrame(gl_render::TopLeftIs(kR, kG, kB));
+  gl_render::Clear(0, 0, 0);
+}
+
 }  // namespace
 
 // The X window lives as long as the program: a reopening resizes and re-centres it. Destroying it
 // raced with SDL (2.26) itself, which, while it pumps the event that woke its wait, sends a wake-up
 // message to the window over a second X connection; a click that reopened the window could destroy
 // it before the X server handled that message, and Xlib's default handler then ended the program
-// on the BadWindow error. The GL context and the canvas are still made anew, so a reopened window
+// on the BadWindow error. The GL context and the textures are still made anew, so a reopened window
 // starts exactly as a first one does.
 int Graphics(int width, int height, int, int, int) {
   if (width <= 0 || height <= 0)
@@ -120,15 +134,23 @@ int Graphics(int width, int height, int, int, int) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A depth buffer orders the layers of the filled views (gl_render::BeginLayers); a window without
+  // one still draws them, in order.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   if (win.window) {
     SDL_SetWindowTitle(win.window, AppTitle.c_str());
     SDL_SetWindowSize(win.window, width, height);
     SDL_SetWindowPosition(win.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(win.window);
   } else {
-    win.window = SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    win.window =
+        SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!win.window) {
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+      win.window =
+          SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    }
     if (!win.window) return Failed("no OpenGL window (is GLX missing?): " + std::string(SDL_GetError()));
   }
   win.context = SDL_GL_CreateContext(win.window);
@@ -138,7 +160,9 @@ int Graphics(int width, int height, int, int, int) {
   }
   SDL_GL_MakeCurrent(win.window, win.context);
   SDL_GL_SetSwapInterval(0);
-  if (!gl_render::Init(width, height)) {
+  int drawableWidth = 0, drawableHeight = 0;
+  SDL_GL_GetDrawableSize(win.window, &drawableWidth, &drawableHeight);
+  if (!gl_render::Init(width, height, drawableHeight)) {
     SDL_GL_DeleteContext(win.context);
     win.context = nullptr;
     SDL_HideWindow(win.window);
@@ -150,13 +174,14 @@ int Graphics(int width, int height, int, int, int) {
   platform_internal::SetTextureReleaser(ReleaseTexture);
   sdl_backend::ResetInput();
   GraphicsFailure().clear();
+  ProbeKeptFrame();
   Flip();
   return 1;
 }
 
 const std::string& GraphicsError() { return GraphicsFailure(); }
 
-// Ends drawing: the canvas, the context and every texture of it go; the window itself stays for the
+// Ends drawing: the context and every texture of it go; the window itself stays for the
 // next Graphics (see there) and closes with the program.
 void EndGraphics() {
   if (!win.context) return;
@@ -172,17 +197,16 @@ int GraphicsHeight() { return win.height; }
 
 void Flip(int) {
   if (!Drawing()) return;
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(win.window, &dw, &dh);
-  gl_render::Present(dw, dh);
+  gl_render::Present();
   SDL_GL_SwapWindow(win.window);
+  gl_render::Presented();
   for (unsigned texture : UnusedTextures()) gl_render::DeleteTexture(texture);
   UnusedTextures().clear();
 }
 
 void gl_render::BareWindowFrame() {
   if (!Drawing()) return;
-  ClearWindow(0, 0, 0);
+  Clear(0, 0, 0);
   SDL_GL_SwapWindow(win.window);
 }
 
@@ -232,6 +256,14 @@ void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float 
   const gl_render::Color c = Current();
   gl_render::Triangle(x1, y1, x2, y2, x3, y3, c, Blend());
   gl_render::Triangle(x1, y1, x3, y3, x4, y4, c, Blend());
+}
+
+void BeginLayers() {
+  if (Drawing()) gl_render::BeginLayers();
+}
+
+void EndLayers() {
+  if (Drawing()) gl_render::EndLayers();
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel) {

@@ -11,7 +11,7 @@ namespace sdl_backend {
 bool EnsureEvents();
 // The SDL event type that carries timer ticks (the timer's generation in data1).
 uint32_t TickEventType();
-// Shows the canvas again (after the window was uncovered).
+// Shows the last frame again (after the window was uncovered).
 void Represent();
 // Called when a window opens: the polled input starts from the real pointer.
 void ResetInput();

@@ -1,6 +1,8 @@
 // Oblique stack of segments. A full stack is 128 rows of 127 lines; the filled style adds a curtain
-// (one filled quad) under each of them. Everything that depends only on the control's geometry (the x of each point,
-// the rise of each point along a row) is worked out once per draw, not per sample.
+// (one filled quad) under each of them, drawn in layers so that the curtains and the curves, which
+// alternate row by row, do not each cost a draw call. Everything that depends only on the control's
+// geometry (the x of each point, the rise of each point along a row) is worked out once per draw, not
+// per sample.
 #include "screen/segment_3d_views.h"
 
 #include "engine/sample.h"
@@ -40,12 +42,29 @@ struct Geometry {
 // pixels below the line, the band that eight copies of the line, 3 pixels thick and 2 to 23 pixels
 // lower, would cover. A line runs through pixel centres and a filled shape is given by pixel edges,
 // hence the half pixel.
-void CurtainBegin() { SetColor(0, 0, 0); }
-void Curtain(float x1, float y1, float x2, float y2, int) {
-  const float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
-  DrawQuad(ax, ay + CurtainTop, bx, by + CurtainTop, bx, by + CurtainBottom, ax, ay + CurtainBottom);
+float CurtainTopAt(float y) { return y + 0.5f + CurtainTop; }
+float CurtainBottomAt(float y) { return y + 0.5f + CurtainBottom; }
+
+// Row r + 1 lies a pixel lower than row r and one point further left, so its point i - 1 stands at
+// the x of row r's point i and its curtain under points i - 2 .. i - 1 spans the very x of row r's
+// under i - 1 .. i. Where the next row's curtain top lies at or below this row's on both sides and
+// within its band, the part of this curtain below it is covered again by the next curtain, which comes
+// later: this curtain needs to reach only down to the next one's top, along the same edge, so the two
+// meet without a gap or a pixel drawn twice. Everything else keeps the whole band. `next` is null for
+// the front row and for the row's first line, which have no curtain in front of them.
+void Curtain(float x1, float y1, float x2, float y2, const float* next) {
+  const float ax = x1 + 0.5f, bx = x2 + 0.5f;
+  const float aTop = CurtainTopAt(y1), bTop = CurtainTopAt(y2);
+  float aBottom = CurtainBottomAt(y1), bBottom = CurtainBottomAt(y2);
+  if (next != nullptr) {
+    const float aNext = CurtainTopAt(next[0]), bNext = CurtainTopAt(next[1]);
+    if (aTop <= aNext && bTop <= bNext && aNext <= aBottom && bNext <= bBottom) {
+      aBottom = aNext;
+      bBottom = bNext;
+    }
+  }
+  DrawQuad(ax, aTop, bx, bTop, bx, bBottom, ax, aBottom);
 }
-void CurtainEnd() {}
 
 bool CurrentVoiceHeld() {
   const int v = SampleCurrentVoice;
@@ -59,34 +78,52 @@ int LastPixel(int i) { return i == Points - 1 ? 1 : 0; }
 
 enum class Style { Normal, Filled, Range };
 
+// The points of row r: y of each, and whether its sample lies inside the voice.
+struct Row {
+  float y[Points];
+  bool inside[Points];
+};
+
+void RowPoints(const TControl& c, const Geometry& g, int r, Row& row) {
+  const int16_t* data = AudioPtr[SampleCurrentVoice];
+  const long long count = VoiceSampleCount(SampleCurrentVoice);
+  const int s = Rows - 1 - r;
+  const float top = static_cast<float>(c.Y + r) + g.base;
+  const long long first = static_cast<long long>(s) * Points;
+  // Point i shows sample first + 127 - i: the segment's end at the right, its start at the left.
+  for (int i = 0; i < Points; i++) {
+    const long long m = first + Points - 1 - i;
+    row.inside[i] = m < count;
+    const int v = row.inside[i] ? data[m] : 0;
+    row.y[i] = top - g.rise[i] - static_cast<float>(v) / g.scale;
+  }
+}
+
 void DrawStack(TControl& c, Style style) {
   UIColLo.SetFG();
   UIDrawBox(c.X, c.Y, c.Width - 1, c.Height);
   if (c.Height < MinHeight || !CurrentVoiceHeld()) return;
 
   const Geometry g(c);
-  const int16_t* data = AudioPtr[SampleCurrentVoice];
-  const long long count = VoiceSampleCount(SampleCurrentVoice);
-  float ys[Points];
-  bool inside[Points];
+  const bool filled = style == Style::Filled;
+  Row rows[2];
+  RowPoints(c, g, 0, rows[0]);
 
+  // Each row's curtain hides what the rows behind it drew and its curve lies on its curtain: opaque
+  // layers, back to front.
+  if (filled) BeginLayers();
   for (int r = 0; r < Rows; r++) {
     const int s = Rows - 1 - r;
-    const float top = static_cast<float>(c.Y + r) + g.base;
-    const long long first = static_cast<long long>(s) * Points;
-    // Point i shows sample first + 127 - i: the segment's end at the right, its start at the left.
-    for (int i = 0; i < Points; i++) {
-      const long long m = first + Points - 1 - i;
-      inside[i] = m < count;
-      const int v = inside[i] ? data[m] : 0;
-      ys[i] = top - g.rise[i] - static_cast<float>(v) / g.scale;
-    }
+    const Row& row = rows[r % 2];
+    Row& next = rows[(r + 1) % 2];
+    const bool front = r == Rows - 1;
+    if (filled && !front) RowPoints(c, g, r + 1, next);
     const float* xs = g.x + r;
 
-    if (style == Style::Filled) {
-      CurtainBegin();
-      for (int i = 1; i < Points; i++) Curtain(xs[i - 1], ys[i - 1], xs[i], ys[i], LastPixel(i));
-      CurtainEnd();
+    if (filled) {
+      SetColor(0, 0, 0);
+      for (int i = 1; i < Points; i++)
+        Curtain(xs[i - 1], row.y[i - 1], xs[i], row.y[i], front || i < 2 ? nullptr : &next.y[i - 2]);
     }
 
     if (s == UICurrentSegment) {
@@ -99,8 +136,10 @@ void DrawStack(TControl& c, Style style) {
     }
     // The line to a point past the voice's end is left out.
     for (int i = 1; i < Points; i++)
-      if (inside[i]) DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i], LastPixel(i));
+      if (row.inside[i]) DrawLine(xs[i - 1], row.y[i - 1], xs[i], row.y[i], LastPixel(i));
+    if (!filled && !front) RowPoints(c, g, r + 1, next);
   }
+  if (filled) EndLayers();
 }
 
 }  // namespace

@@ -1,41 +1,31 @@
-// The GL backend in a real window (run under Xvfb): what it draws, read back from the canvas, and how
-// many draw calls it takes. One-pixel axis lines, plots and bars join whichever batch is open, and
-// must light exactly the pixels they light as rectangles.
+// The GL backend in a real window (run under Xvfb): what it draws, read back from the window's back
+// buffer, and how many draw calls it takes. One-pixel axis lines, plots and bars join whichever batch is
+// open, and must light exactly the pixels they light as rectangles; shapes given in another order than
+// they are drawn in, to batch them (layers, shapes that touch nothing drawn since), must give the
+// picture of the order given; and a frame is drawn over the one presented before it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "platform.h"
 #include "sdl/sdl_gl_render.h"
+#include "window_fixture.h"
 
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-class GlCanvas : public ::testing::Test {
+class GlWindow : public WindowFixture<160, 120> {
  protected:
-  static void SetUpTestSuite() {
-    AppTitle = "gl test";
-    open_ = Graphics(kW, kH) == 1;
-  }
-  static void TearDownTestSuite() { EndGraphics(); }
-
-  void SetUp() override {
-    if (!open_) GTEST_SKIP() << "no window: run under an X server";
-    SetBlend(3);
-    SetAlpha(1.0f);
-    SetLineWidth(1.0f);
-    SetClsColor(0, 0, 0);
-    Cls();
-  }
-
-  // Pixels of the canvas that are not black.
+  // Pixels of the frame that are not black.
   static Pixels Lit() {
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
-    gl_render::ReadCanvas(rgb, w, h);
+    gl_render::ReadFrame(rgb, w, h);
     Pixels lit;
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++) {
@@ -51,9 +41,6 @@ class GlCanvas : public ::testing::Test {
       for (int x = x0; x < x1; x++) p.insert({x, y});
     return p;
   }
-
-  static constexpr int kW = 160, kH = 120;
-  static inline bool open_ = false;
 };
 
 struct SpanCase {
@@ -83,7 +70,7 @@ std::vector<SpanCase> SpanCases() {
   };
 }
 
-TEST_F(GlCanvas, AxisSpansLightTheSamePixelsWhicheverBatchIsOpen) {
+TEST_F(GlWindow, AxisSpansLightTheSamePixelsWhicheverBatchIsOpen) {
   for (const SpanCase& c : SpanCases()) {
     for (bool afterSlopedLine : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (afterSlopedLine ? ", in the line batch" : ", in the triangle batch"));
@@ -110,7 +97,7 @@ TEST_F(GlCanvas, AxisSpansLightTheSamePixelsWhicheverBatchIsOpen) {
   }
 }
 
-TEST_F(GlCanvas, AlternatingBarsAndSlopedLinesAreOneDrawCall) {
+TEST_F(GlWindow, AlternatingBarsAndSlopedLinesAreOneDrawCall) {
   SetColor(0, 200, 0);
   const long before = gl_render::DrawCalls();
   for (int x = 0; x < 150; x++) {
@@ -123,7 +110,7 @@ TEST_F(GlCanvas, AlternatingBarsAndSlopedLinesAreOneDrawCall) {
   EXPECT_LE(gl_render::DrawCalls() - before, 2);
 }
 
-TEST_F(GlCanvas, QuadsAndTrianglesFillPixelCentresInsideOnceAndBatch) {
+TEST_F(GlWindow, QuadsAndTrianglesFillPixelCentresInsideOnceAndBatch) {
   SetColor(255, 255, 255);
   const long before = gl_render::DrawCalls();
   DrawQuad(10, 10, 30, 10, 30, 20, 10, 20);
@@ -148,12 +135,12 @@ TEST_F(GlCanvas, QuadsAndTrianglesFillPixelCentresInsideOnceAndBatch) {
   DrawQuad(30, 40, 50, 40, 50, 60, 25, 60);
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
-  gl_render::ReadCanvas(rgb, w, h);
+  gl_render::ReadFrame(rgb, w, h);
   for (int y = 40; y < 60; y++)
     for (int x = 10; x < 50; x++) EXPECT_EQ(rgb[(static_cast<size_t>(y) * w + x) * 3], 128) << x << "," << y;
 }
 
-TEST_F(GlCanvas, RawTrianglesJoinTheBatch) {
+TEST_F(GlWindow, RawTrianglesJoinTheBatch) {
   SetColor(255, 255, 255);
   const long before = gl_render::DrawCalls();
   for (int i = 0; i < 10; i++) {
@@ -170,6 +157,102 @@ TEST_F(GlCanvas, RawTrianglesJoinTheBatch) {
   EXPECT_EQ(gl_render::DrawCalls() - before, 1);
   EXPECT_TRUE(lit.count({1, 31}));
   EXPECT_FALSE(lit.count({1, 45}));
+}
+
+// A frame `draw`n over black: its pixels and the draw calls it took.
+struct Drawn {
+  std::vector<uint8_t> rgb;
+  long drawCalls = 0;
+};
+
+// `draw(true)` flushes after each shape, the order given drawn as given; `draw(false)` leaves the
+// batching to the backend.
+Drawn DrawFrame(const std::function<void(bool)>& draw, bool flushEach) {
+  Cls();
+  Drawn d;
+  const long before = gl_render::DrawCalls();
+  draw(flushEach);
+  int w = 0, h = 0;
+  gl_render::ReadFrame(d.rgb, w, h);
+  d.drawCalls = gl_render::DrawCalls() - before;
+  return d;
+}
+
+// Row after row, a black band and a line over it, each row overlapping the ones before: in layers the
+// bands go in one draw call and the lines in another, and the picture is the one of the order given.
+TEST_F(GlWindow, LayersKeepThePaintersOrder) {
+  auto draw = [](bool flushEach) {
+    if (!flushEach) BeginLayers();
+    for (int row = 0; row < 40; row++) {
+      const float y = 20.0f + static_cast<float>(row) * 1.5f, dip = static_cast<float>((row * 7) % 11);
+      SetColor(0, 0, 0);
+      DrawQuad(10.5f, y + 1.0f, 80.5f, y + dip + 1.0f, 80.5f, y + dip + 25.0f, 10.5f, y + 25.0f);
+      if (flushEach) gl_render::Flush();
+      SetColor(40 + row * 5, 255 - row * 5, row * 3);
+      DrawLine(10.0f, y, 80.0f, y + dip, 0);
+      DrawLine(80.0f, y + dip, 150.0f, y - dip / 2.0f, 1);
+      if (flushEach) gl_render::Flush();
+    }
+    if (!flushEach) EndLayers();
+  };
+  const Drawn batched = DrawFrame(draw, false);
+  EXPECT_LE(batched.drawCalls, 2);
+  EXPECT_EQ(batched.rgb, DrawFrame(draw, true).rgb);
+}
+
+// A page of thumbnails: a black panel, its outline and a curve, cell after cell. The panels and
+// outlines of later cells touch nothing of the curves before them, so they are drawn ahead of them:
+// a few draw calls for the page, not two a cell.
+TEST_F(GlWindow, ShapesTouchingNothingGivenSinceAreBatchedAhead) {
+  auto draw = [](bool flushEach) {
+    for (int cell = 0; cell < 24; cell++) {
+      const int x = 2 + (cell % 6) * 26, y = 2 + (cell / 6) * 29;
+      SetColor(0, 0, 0);
+      DrawRect(x, y, 24, 27);
+      SetColor(0, 255, 0);
+      DrawLine(x, y, x + 24, y, 1);
+      DrawLine(x, y, x, y + 27, 1);
+      DrawLine(x, y + 13, x + 24, y + 13, 1);
+      if (flushEach) gl_render::Flush();
+      SetColor(255, 0, 0);
+      for (int i = 1; i < 23; i++)
+        DrawLine(x + i, y + 13 - (i * cell) % 11, x + i + 1, y + 13 + ((i + 1) * cell) % 9, 1);
+      if (flushEach) gl_render::Flush();
+    }
+  };
+  const Drawn batched = DrawFrame(draw, false);
+  // One batch per kind of shape each time a row of cells starts under the curves of the one above.
+  EXPECT_LE(batched.drawCalls, 10);
+  EXPECT_EQ(batched.rgb, DrawFrame(draw, true).rgb);
+}
+
+// The on-screen keyboard is drawn over the frame presented before it: the back buffer the next frame
+// starts from holds that frame, whether the driver keeps it over a swap or it is copied aside.
+TEST_F(GlWindow, AFrameIsDrawnOverTheOnePresentedBefore) {
+  const bool keeps = gl_render::KeepsFrame();
+  for (bool kept : {keeps, false}) {
+    SCOPED_TRACE(kept ? "the driver keeps the frame" : "the frame copied aside");
+    gl_render::SetKeepsFrame(kept);
+    SetColor(200, 30, 90);
+    DrawRect(0, 0, kW, kH);
+    SetColor(10, 20, 240);
+    DrawRect(40, 30, 50, 20);
+    Flip();
+    SetColor(255, 255, 0);
+    DrawRect(100, 80, 10, 10);
+    Flip();
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    gl_render::ReadFrame(rgb, w, h);
+    auto at = [&](int x, int y) {
+      const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+      return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    EXPECT_EQ(at(5, 5), (std::vector<int>{200, 30, 90}));
+    EXPECT_EQ(at(60, 40), (std::vector<int>{10, 20, 240}));
+    EXPECT_EQ(at(105, 85), (std::vector<int>{255, 255, 0}));
+  }
+  gl_render::SetKeepsFrame(keeps);
 }
 
 }  // namespace

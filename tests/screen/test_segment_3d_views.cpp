@@ -192,26 +192,48 @@ TEST_F(Segment3d, RangeViewDimsSegmentsOutsideTheRun) {
 
 // Under each line of a row the filled style's curtain covers the band from 0.5 to 24.5 pixels below
 // it (in the pixel-centre terms of lines; half a pixel lower in the pixel-edge terms of filled shapes),
-// before the row's own curve is drawn over it.
+// before the row's own curve is drawn over it. Where the next row's curtain, which comes later, starts
+// lower within that band across the same width, this one ends on the very edge where that one starts:
+// the band stays covered, without a pixel filled twice. Rows and curves are drawn in layers.
 TEST_F(Segment3d, CurtainCoversTheBandBelowEachLine) {
   MakeVoice(16384);
-  AudioPtr[0][127 * 128 + 120] = 9000;  // a slope in the back row
+  AudioPtr[0][127 * 128 + 120] = -9000;  // a dip in the back row, below where row 1 lies
   UIDisplayType = 2;
   TControl c = View(GuiWave3d);
   UIDrawControl(c);
   const auto& calls = headless::DrawCalls();
-  std::vector<DrawCall> quads;
-  size_t firstCurve = 0;
-  for (size_t i = 4; i < calls.size() && firstCurve == 0; i++) {
-    if (calls[i].kind == DrawCall::Quad) quads.push_back(calls[i]);
-    if (calls[i].kind == DrawCall::Line && !Black(calls[i])) firstCurve = i;
+  // The quads and curve lines of the back row (row 0) and of row 1, in drawing order.
+  std::vector<DrawCall> quads[2], curve[2];
+  int row = -1;
+  bool inCurve = true;
+  for (size_t i = 4; i < calls.size(); i++) {
+    const DrawCall& d = calls[i];
+    if (d.kind == DrawCall::Quad) {
+      if (inCurve) ++row;
+      inCurve = false;
+      if (row < 2) quads[row].push_back(d);
+    } else if (d.kind == DrawCall::Line && !Black(d)) {
+      inCurve = true;
+      if (row >= 0 && row < 2) curve[row].push_back(d);
+    }
   }
-  ASSERT_EQ(quads.size(), 127u);  // the back row's curtain, all of it before the row's curve
-  const DrawCall& line = calls[firstCurve];
-  int i = 0;
-  for (; i < 127 && calls[firstCurve + i].kind == DrawCall::Line; i++) {
-    const DrawCall& l = calls[firstCurve + i];
-    const DrawCall& q = quads[i];
+  ASSERT_EQ(quads[0].size(), 127u);
+  ASSERT_EQ(curve[0].size(), 127u);
+  ASSERT_EQ(quads[1].size(), 127u);
+  EXPECT_EQ(calls.front().kind, DrawCall::Line);
+  int layersBegin = 0, layersEnd = 0;
+  for (const DrawCall& d : calls) {
+    layersBegin += d.kind == DrawCall::LayersBegin ? 1 : 0;
+    layersEnd += d.kind == DrawCall::LayersEnd ? 1 : 0;
+  }
+  EXPECT_EQ(layersBegin, 1);
+  EXPECT_EQ(layersEnd, 1);
+  EXPECT_EQ(calls.back().kind, DrawCall::LayersEnd);
+
+  int shortened = 0;
+  for (int i = 0; i < 127; i++) {
+    const DrawCall& l = curve[0][i];
+    const DrawCall& q = quads[0][i];
     EXPECT_TRUE(Black(q));
     EXPECT_FLOAT_EQ(q.x, l.x + 0.5f);
     EXPECT_FLOAT_EQ(q.x2, l.x2 + 0.5f);
@@ -219,11 +241,24 @@ TEST_F(Segment3d, CurtainCoversTheBandBelowEachLine) {
     EXPECT_FLOAT_EQ(q.x4, l.x + 0.5f);
     EXPECT_FLOAT_EQ(q.y - (l.y + 0.5f), CurtainTop) << i;
     EXPECT_FLOAT_EQ(q.y2 - (l.y2 + 0.5f), CurtainTop) << i;
-    EXPECT_FLOAT_EQ(q.y3 - (l.y2 + 0.5f), CurtainBottom) << i;
-    EXPECT_FLOAT_EQ(q.y4 - (l.y + 0.5f), CurtainBottom) << i;
+    if (q.y3 - (l.y2 + 0.5f) == CurtainBottom && q.y4 - (l.y + 0.5f) == CurtainBottom) continue;
+    // Shortened: it ends where row 1's curtain under the same width begins, and that lies in its band.
+    ++shortened;
+    ASSERT_GE(i, 1) << "the row's first line has no curtain in front of it";
+    const DrawCall& next = quads[1][i - 1];
+    EXPECT_EQ(next.x, q.x) << i;
+    EXPECT_EQ(next.x2, q.x2) << i;
+    EXPECT_EQ(q.y4, next.y) << i;
+    EXPECT_EQ(q.y3, next.y2) << i;
+    EXPECT_GE(next.y, q.y) << i;
+    EXPECT_GE(next.y2, q.y2) << i;
+    EXPECT_LE(next.y - (l.y + 0.5f), CurtainBottom) << i;
+    EXPECT_LE(next.y2 - (l.y2 + 0.5f), CurtainBottom) << i;
   }
-  EXPECT_EQ(i, 127);
-  EXPECT_FLOAT_EQ(line.x, 267);
+  // A silent row lies a pixel above the next one: all its curtains but the first end on the next one's
+  // top, except the two on either side of the dip.
+  EXPECT_EQ(shortened, 124);
+  EXPECT_FLOAT_EQ(curve[0][0].x, 267);
   EXPECT_FLOAT_EQ(GetLineWidth(), 1.0f);
   EXPECT_FLOAT_EQ(GetAlpha(), 1.0f);
 }
