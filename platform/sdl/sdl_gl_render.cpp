@@ -452,7 +452,7 @@ void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend) {
 }
 
 void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend) {
-  if (width <= 1.0f) ties::PlaceLine(x0, y0, x1, y1);
+  if (width <= 1.0f && ties::PlaceLine(x0, y0, x1, y1) == ties::Placed::Nothing) return;
   Batch& b = Use(LineKey(c, blend, width), LineBox(x0, y0, x1, y1, width));
   WhiteVertex(b, x0, y0, Float(c));
   WhiteVertex(b, x1, y1, Float(c));

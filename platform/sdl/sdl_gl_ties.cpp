@@ -14,18 +14,25 @@ struct Canvas {
 
 Canvas canvas;
 
+// a * b + c rounded once, as a fused multiply-add: here exact in double (a * b has at most 48
+// significant bits, and c is a whole number of the window's size), then rounded to float once. Much
+// cheaper than std::fma on a processor without the instruction.
+float Fused(float a, float b, float c) {
+  return static_cast<float>(static_cast<double>(a) * static_cast<double>(b) + static_cast<double>(c));
+}
+
 // Where a vertex lands in the rasteriser's terms: the float arithmetic of the projection and the
 // viewport, the last step fused, as Mesa's software renderer does it. The canvas counts rows from the
 // bottom, the window from the top; both count columns alike.
 float RasterX(float x) {
   const float w = static_cast<float>(canvas.width);
-  return std::fma(x * static_cast<float>(2.0 / canvas.width) - 1.0f, w / 2, w / 2);
+  return Fused(x * static_cast<float>(2.0 / canvas.width) - 1.0f, w / 2, w / 2);
 }
 
 float RasterY(float y, bool window) {
   const float h = static_cast<float>(canvas.height);
   const float clip = y * static_cast<float>(2.0 / (0.0 - canvas.height)) + 1.0f;
-  return std::fma(clip, window ? -h / 2 : h / 2, h / 2);
+  return Fused(clip, window ? -h / 2 : h / 2, h / 2);
 }
 
 // The parallelogram the rasteriser fills for a line one pixel wide: the two ends it settles on, in
@@ -35,25 +42,65 @@ float RasterY(float y, bool window) {
 struct Band {
   bool alongX = true;
   int ax = 0, ay = 0, bx = 0, by = 0;
+  // No pixel centre between its ends (a whole pixel, 256 steps, from centre to centre): it lights
+  // nothing, whichever of its end edges the fill rule takes.
+  bool Empty() const {
+    const int a = alongX ? ax : ay, b = alongX ? bx : by;
+    const int lo = a < b ? a : b, hi = a < b ? b : a;
+    const int first = lo >= 0 ? (lo + 255) / 256 : -((-lo) / 256);  // the first multiple of 256 >= lo
+    return 256 * first > hi;
+  }
   bool operator==(const Band& o) const {
+    if (Empty() && o.Empty()) return true;
     return alongX == o.alongX && ((ax == o.ax && ay == o.ay && bx == o.bx && by == o.by) ||
                                   (ax == o.bx && ay == o.by && bx == o.ax && by == o.ay));
   }
 };
 
-int Snap(float v) { return static_cast<int>(std::lrint(v * 256.0f)); }
+// Floor and round half to even for the magnitudes of window pixels, without calls into the library.
+float Floor(float v) {
+  const float t = static_cast<float>(static_cast<int>(v));
+  return t > v ? t - 1.0f : t;
+}
+// Within these of a turn, the rounding on the way may take the canvas and the window to either side:
+// in 1/256 steps for an end's snap, in pixels for everything else (the transforms round by 1/8192 pixel
+// at the most, at 2048).
+constexpr float kSnapMargin = 1.0f / 16, kTurnMargin = 1.0f / 1024;
+
+int Snap(float v) {
+  constexpr float kMagic = 12582912.0f;  // 1.5 * 2^23: adding it rounds to a whole number, half to even
+  return static_cast<int>((v * 256.0f + kMagic) - kMagic);
+}
 float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-float Frac(float v) { return v - std::floor(v); }
+float Frac(float v) { return v - Floor(v); }
 
 // The line set-up of Mesa's software rasteriser (llvmpipe): the diamond-exit rule decides whether the
 // first and the last pixel are drawn, and where that differs from what the band would cover by itself,
 // the band's end moves to the pixel's edge. Given in raster terms.
-Band Setup(float v1x, float v1y, float v2x, float v2y) {
+// `fragile`, when given, is set where the set-up decides within rounding of a turn: a y on a pixel's
+// centre or edge (the sign of 0 and the floor of a whole number come out alike both ways up, where
+// the mirror would turn them), an end on its diamond's edge, a line as steep as it is wide, a crossing
+// at a pixel's corner, an end at a half step of the snap. The window's y is the canvas's mirrored up
+// to the last bit or two of the transforms; anywhere else the two make the same band.
+Band Setup(float v1x, float v1y, float v2x, float v2y, bool* fragile = nullptr) {
   float dx = v1x - v2x, dy = v1y - v2y;
   float xOff = 0, yOff = 0, xOffEnd = 0, yOffEnd = 0;
-  const float x1diff = v1x - std::floor(v1x) - 0.5f, y1diff = v1y - std::floor(v1y) - 0.5f;
-  float x2diff = v2x - std::floor(v2x) - 0.5f, y2diff = v2y - std::floor(v2y) - 0.5f;
+  const float x1diff = v1x - Floor(v1x) - 0.5f, y1diff = v1y - Floor(v1y) - 0.5f;
+  float x2diff = v2x - Floor(v2x) - 0.5f, y2diff = v2y - Floor(v2y) - 0.5f;
   bool drawStart = false, drawEnd = false, willDrawStart = false, willDrawEnd = false;
+  auto nearTurn = [fragile](float v, float turn, float margin) {
+    if (fragile && std::fabs(v - turn) <= margin) *fragile = true;
+  };
+  if (fragile) {
+    *fragile = false;
+    for (float d : {y1diff, y2diff}) {
+      nearTurn(d, 0.0f, kTurnMargin);
+      nearTurn(std::fabs(d), 0.5f, kTurnMargin);
+    }
+    nearTurn(std::fabs(x1diff) + std::fabs(y1diff), 0.5f, kTurnMargin);
+    nearTurn(std::fabs(x2diff) + std::fabs(y2diff), 0.5f, kTurnMargin);
+    nearTurn(std::fabs(dx) - std::fabs(dy), 0.0f, kTurnMargin);
+  }
   Band band;
   band.alongX = std::fabs(dx) >= std::fabs(dy);
   if (band.alongX) {
@@ -67,6 +114,8 @@ Band Setup(float v1x, float v1y, float v2x, float v2y) {
       drawStart = true;
     } else {
       const float cross = Frac(v1y) + x1diff * dydx;
+      nearTurn(cross, 0.0f, kTurnMargin);
+      nearTurn(cross, 1.0f, kTurnMargin);
       drawStart = cross < 1.0f && cross > 0.0f;
     }
     if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
@@ -77,6 +126,8 @@ Band Setup(float v1x, float v1y, float v2x, float v2y) {
       drawEnd = true;
     } else {
       const float cross = Frac(v2y) + x2diff * dydx;
+      nearTurn(cross, 0.0f, kTurnMargin);
+      nearTurn(cross, 1.0f, kTurnMargin);
       drawEnd = cross < 1.0f && cross > 0.0f;
     }
     willDrawStart = Sign(-x1diff) != Sign(dx);
@@ -149,17 +200,36 @@ Band Setup(float v1x, float v1y, float v2x, float v2y) {
       }
     }
   }
-  band.ax = Snap(v1x + xOff - 0.5f);
-  band.ay = Snap(v1y + yOff - 0.5f);
-  band.bx = Snap(v2x + xOffEnd - 0.5f);
-  band.by = Snap(v2y + yOffEnd - 0.5f);
+  const float ends[4] = {v1x + xOff - 0.5f, v1y + yOff - 0.5f, v2x + xOffEnd - 0.5f, v2y + yOffEnd - 0.5f};
+  // Only an end whose place comes from a y can snap otherwise both ways up: along x, the ends' y;
+  // along y, their x (moved by the slope) and a y the set-up left where it was (a moved y lies on a
+  // pixel's edge).
+  auto nearHalfStep = [&](float e) {
+    const float steps = e * 256.0f;
+    nearTurn(steps - Floor(steps), 0.5f, kSnapMargin);
+  };
+  if (fragile && !*fragile) {
+    if (band.alongX) {
+      nearHalfStep(ends[1]);
+      nearHalfStep(ends[3]);
+    } else {
+      nearHalfStep(ends[0]);
+      nearHalfStep(ends[2]);
+      if (yOff == 0.0f) nearHalfStep(ends[1]);
+      if (yOffEnd == 0.0f) nearHalfStep(ends[3]);
+    }
+  }
+  band.ax = Snap(ends[0]);
+  band.ay = Snap(ends[1]);
+  band.bx = Snap(ends[2]);
+  band.by = Snap(ends[3]);
   return band;
 }
 
 // The band of a line given in window pixels (GL's terms), as the canvas or the window makes it, in the
 // window's rows.
-Band WindowBand(float x0, float y0, float x1, float y1) {
-  return Setup(RasterX(x0), RasterY(y0, true), RasterX(x1), RasterY(y1, true));
+Band WindowBand(float x0, float y0, float x1, float y1, bool* fragile = nullptr) {
+  return Setup(RasterX(x0), RasterY(y0, true), RasterX(x1), RasterY(y1, true), fragile);
 }
 
 Band CanvasBand(float x0, float y0, float x1, float y1) {
@@ -220,12 +290,74 @@ bool PlaceEnd(float& x, float& y, float otherX, float otherY, bool first, const 
   return false;
 }
 
+bool WholePixel(float v) { return v - Floor(v) == 0.5f; }
+bool Inside(float y) { return y >= 0.0f && y < static_cast<float>(canvas.height); }
+
+// The y of a pixel centre, moved by the least that puts the window's y on the side of the centre that
+// makes its set-up decide as the canvas's did: the other side from the canvas's y, whose 0 counts as
+// + (the sign of 0). Only the last end of a line is tested for a 0 as such, when the canvas's y lies on
+// the centre to the bit: it goes the way the line runs (`towards`, 0 for a first end). The least move,
+// a step or two of the float, keeps every other end the set-up works out where it was.
+float MirrorSide(float y, float towards) {
+  auto upIn = [](float v, bool window) {
+    const float r = RasterY(v, window);
+    return r - Floor(r) - 0.5f;
+  };
+  const float canvasUp = upIn(y, false);  // the canvas's rows run up the window
+  // Which of the window's y, from the centre (> 0 below it), the set-up takes as the canvas's mirror.
+  // A last end is also tested for lying on the centre, which draws it whatever the sign says.
+  bool (*fits)(float);
+  if (towards == 0.0f) {
+    fits = canvasUp >= 0.0f ? +[](float d) { return d < 0.0f; } : +[](float d) { return d >= 0.0f; };
+  } else if (canvasUp == 0.0f) {
+    fits = towards > 0.0f ? +[](float d) { return d >= 0.0f; } : +[](float d) { return d <= 0.0f; };
+  } else {
+    fits = canvasUp > 0.0f ? +[](float d) { return d < 0.0f; } : +[](float d) { return d > 0.0f; };
+  }
+  if (fits(upIn(y, true))) return y;
+  // The transform rounds y to steps of up to 2^-15 pixel near the window's top and bottom edges.
+  const float direction = fits(1.0f) ? 1.0f : -1.0f;
+  for (float step = 1.0f / (1 << 22); step <= 1.0f / (1 << 12); step *= 2.0f) {
+    const float moved = y + direction * step;
+    if (fits(upIn(moved, true))) return moved;
+  }
+  return y;
+}
+
 }  // namespace
 
-bool PlaceLine(float& x0, float& y0, float& x1, float& y1) {
-  if (!canvas.on) return true;
+Placed PlaceLine(float& x0, float& y0, float& x1, float& y1) {
+  if (!canvas.on) return Placed::Line;
+  // Far outside the window (or not a number) nothing is drawn that a tie could change; the arithmetic
+  // above holds to 16384 pixels.
+  constexpr float kFar = 8192.0f;
+  if (!(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar))
+    return Placed::Line;
+  // A line from pixel centre to pixel centre, within the window (the rotatable views, the pens of the
+  // wave views): along x it is decided by its x alone, the same both ways up; along y by the side of
+  // the centre each end's y comes out on, which the least move settles: the window's end goes to the
+  // side the canvas's mirror image took. Diagonals are worked out in full.
+  if (WholePixel(x0) && WholePixel(y0) && WholePixel(x1) && WholePixel(y1) && Inside(y0) && Inside(y1)) {
+    const float across = std::fabs(x1 - x0), down = std::fabs(y1 - y0);
+    if (across > down) return Placed::Line;
+    // (Above 1024 the canvas's y is rounded to 1/8192 pixel, coarse enough to move an end's snap in
+    // the other coordinate: there the line is worked out in full.)
+    if (across < down && RasterY(y0, false) < 1024.0f && RasterY(y1, false) < 1024.0f) {
+      const float downWindow = y1 - y0;
+      y0 = MirrorSide(y0, 0.0f);
+      y1 = MirrorSide(y1, downWindow);
+      return Placed::Line;
+    }
+  }
+  // Elsewhere the window's y is the canvas's mirrored up to the transforms' last bits: the two make
+  // the same band unless the set-up meets a turn within that rounding. A band that holds no pixel
+  // centre (a line shorter than a pixel, between centres) lights nothing: it need not be sent.
+  bool fragile = false;
+  const Band window = WindowBand(x0, y0, x1, y1, &fragile);
+  if (!fragile) return window.Empty() ? Placed::Nothing : Placed::Line;
   const Band want = CanvasBand(x0, y0, x1, y1);
-  if (WindowBand(x0, y0, x1, y1) == want) return true;
+  if (want.Empty()) return Placed::Nothing;
+  if (window == want) return Placed::Line;
   // The window is to fill the canvas's band: each end placed where the window's set-up ends it
   // there, the second with the first already placed (one end's place moves the other's a little
   // through the slope), then the other way round.
@@ -241,10 +373,10 @@ bool PlaceLine(float& x0, float& y0, float& x1, float& y1) {
       y0 = py0;
       x1 = px1;
       y1 = py1;
-      return true;
+      return Placed::Line;
     }
   }
-  return false;
+  return Placed::Line;  // no ends found: as it was
 }
 
 namespace {

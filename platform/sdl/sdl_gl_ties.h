@@ -14,9 +14,10 @@ void SetOn(bool on);
 
 // A line from (x0, y0) to (x1, y1), one pixel wide, in GL's terms (pixel centres at .5): where the
 // window would light other pixels than the canvas did, its ends move (by less than a pixel, along the
-// band the canvas filled) so that it lights the canvas's. False when no such ends were found; the line
-// is then left as it was.
-bool PlaceLine(float& x0, float& y0, float& x1, float& y1);
+// band the canvas filled) so that it lights the canvas's; where no such ends are found it stays as it
+// was. Nothing when the canvas lit no pixel of it: it need not be drawn.
+enum class Placed { Line, Nothing };
+Placed PlaceLine(float& x0, float& y0, float& x1, float& y1);
 
 // A cell of cellW x cellH texels of a texW x texH texture (coordinates u0..u1, v0..v1) stretched over
 // the rectangle x0..x1, y0..y1 and sampled nearest: where a pixel samples exactly on a texel edge, the
