@@ -1,12 +1,33 @@
-// The sequencer's clock in the real program: the SDL timer runs for 1000 ticks at 130 BPM while every
-// tick is handled as the main loop does (a pattern step of eight notes and a full redraw of the
-// pattern page in a 1680 x 1050 window, run under Xvfb by `make bench`). Tick k is due at
-// start + k x 15 / BPM seconds; each tick is timed when the main thread takes it from the queue.
-// Reported: the period fitted to the arrival times against the nominal one, the drift of the fitted
-// line over the run, and the lateness of the ticks (median, 99th percentile, worst).
+// The sequencer's timing as it is heard. The real program runs 1000 ticks at 130 BPM, each handled
+// as the main loop does (a pattern step of eight notes and a full redraw of the pattern page in a
+// 1680 x 1050 window, under Xvfb by `make bench`), while a second thread keeps one core busy. SDL's
+// disk audio driver writes the mix into a FIFO that a reader thread drains, timing every buffer.
+// Two of the eight notes of a step sound, one panned hard left and one hard right; the others are
+// silent. From the recording:
+//   - each step's onset against the step grid fitted through all onsets (median, 99th percentile,
+//     worst), in milliseconds of output;
+//   - the largest distance between the two sounding notes of one step (a flam), in frames;
+//   - how many ticks were handled after their notes were due to start;
+//   - the period: frames per step over the device's own rate (fitted from the buffers' arrival times)
+//     against 15 / BPM seconds.
+// The disk driver is not a clock: a machine that holds the process back makes it write late, and it
+// never makes that up, so the grid moves on by the stall. Stalls (a buffer arriving more than three
+// buffer times after the one before) are counted; the grid is fitted with one slope but a position
+// of its own between two stalls, and onsets in the moments after a stall are left out of the figures.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/events.h"
@@ -14,6 +35,7 @@
 #include "app/screen_pages.h"
 #include "app/song_pages.h"
 #include "engine/sample.h"
+#include "engine/sequencer_playback.h"
 #include "engine/song.h"
 #include "platform.h"
 #include "screen/color.h"
@@ -27,8 +49,47 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLargestScreen = 7;  // 1680 x 1050
 constexpr int kTicks = 1000;
 constexpr int kBpm = 130;
+constexpr double kHertz = 44100.0;
+constexpr int kLoud = 1000;             // a note's first frame is far above this, silence far below
+constexpr int kQuietBeforeOnset = 800;  // frames of silence before a note's first frame
+constexpr double kStallMs = 3 * 512 * 1000.0 / kHertz;
+constexpr double kAfterStallMs = 400;  // onsets this long after a stall (plus the delay) are left out
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// What the disk driver wrote, and when each piece arrived.
+struct Recording {
+  std::mutex lock;
+  std::vector<int16_t> samples;  // interleaved stereo
+  std::vector<std::pair<int64_t, double>> arrivals;  // frames written so far, ms after the start
+  Clock::time_point start;
+  int64_t Frames() {
+    std::lock_guard<std::mutex> g(lock);
+    return static_cast<int64_t>(samples.size() / 2);
+  }
+};
+
+void Drain(const std::string& fifo, Recording* rec) {
+  const int fd = open(fifo.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  std::vector<char> buffer(1 << 16);
+  std::vector<char> partial;
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    const double at = Ms(Clock::now() - rec->start);
+    partial.insert(partial.end(), buffer.begin(), buffer.begin() + n);
+    const size_t whole = partial.size() / 4 * 4;
+    std::lock_guard<std::mutex> g(rec->lock);
+    const size_t old = rec->samples.size();
+    rec->samples.resize(old + whole / 2);
+    std::copy(partial.begin(), partial.begin() + static_cast<std::ptrdiff_t>(whole),
+              reinterpret_cast<char*>(rec->samples.data() + old));
+    partial.erase(partial.begin(), partial.begin() + static_cast<std::ptrdiff_t>(whole));
+    rec->arrivals.emplace_back(static_cast<int64_t>(rec->samples.size() / 2), at);
+  }
+  close(fd);
+}
 
 bool OpenProgram() {
   SampleModuleInit();
@@ -44,25 +105,79 @@ bool OpenProgram() {
   ControlSetup();
   UIResetScreen(kLargestScreen);
   UISetWindowColor(0, 255, 0);
+  // Every voice starts at full level on its first frame (a square wave of 40 frames), then falls silent.
   for (int v = 0; v < SongTracks; v++) {
     SampleCurrentVoice = v;
     SampleCreate("Bench", "Bench", 6144);
+    for (int i = 0; i < 1200; i++) AudioPtr[v][i] = static_cast<int16_t>((i / 20) % 2 == 0 ? 12000 : -12000);
   }
   SampleCurrentVoice = 0;
-  // Eight notes on every step of a 16-step pattern: each tick sounds eight new channels.
-  for (int t = 0; t < SongTracks; t++)
-    for (int s = 0; s < 16; s++) SongSetNote(0, t, s, 36 + t, 200, 0);
+  // Eight notes on every step of a 16-step pattern: each tick starts eight channels. The first track
+  // sounds hard left, the last hard right, the six between at volume 0.
+  for (int t = 0; t < SongTracks; t++) {
+    const bool heard = t == 0 || t == SongTracks - 1;
+    for (int s = 0; s < 16; s++) SongSetNote(0, t, s, 45, heard ? 255 : 0, t == 0 ? -100 : 100);
+  }
   return true;
 }
 
 double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// First frames of the notes of one side of the recording.
+std::vector<int64_t> Onsets(const std::vector<int16_t>& samples, int side) {
+  std::vector<int64_t> onsets;
+  int64_t quiet = kQuietBeforeOnset;
+  for (size_t i = side; i < samples.size(); i += 2) {
+    if (std::abs(samples[i]) > kLoud) {
+      if (quiet >= kQuietBeforeOnset) onsets.push_back(static_cast<int64_t>(i / 2));
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return onsets;
+}
+
+// One slope through groups of points, each group with a position of its own (least squares).
+struct Fit {
+  double slope = 0;
+  std::vector<double> intercept;
+};
+Fit PooledFit(const std::vector<std::vector<std::pair<double, double>>>& groups) {
+  Fit f;
+  double sxy = 0, sxx = 0;
+  std::vector<std::pair<double, double>> means;
+  for (const auto& g : groups) {
+    double mx = 0, my = 0;
+    for (const auto& [x, y] : g) mx += x, my += y;
+    if (!g.empty()) mx /= static_cast<double>(g.size()), my /= static_cast<double>(g.size());
+    means.emplace_back(mx, my);
+    for (const auto& [x, y] : g) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
+  }
+  f.slope = sxx > 0 ? sxy / sxx : 0;
+  for (const auto& [mx, my] : means) f.intercept.push_back(my - f.slope * mx);
+  return f;
 }
 
 }  // namespace
 
 int main() {
+  // The recording goes through a FIFO of its own; the driver opens it when the first note sounds.
+  char folder[] = "/tmp/corvane_bench_timer.XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const std::string fifo = std::string(folder) + "/audio";
+  if (mkfifo(fifo.c_str(), 0600) != 0) return 1;
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+  std::signal(SIGPIPE, SIG_IGN);
+  Recording rec;
+  rec.start = Clock::now();
+  std::thread(Drain, fifo, &rec).detach();
+
   if (!OpenProgram()) {
     std::fprintf(stderr, "no window: run under an X server (xvfb-run)\n");
     return 1;
@@ -73,47 +188,107 @@ int main() {
     std::fprintf(stderr, "the pattern page is not shown\n");
     return 1;
   }
+  std::atomic<bool> busyStop{false};
+  std::thread busy([&busyStop] {
+    volatile double sink = 1;
+    while (!busyStop.load(std::memory_order_relaxed))
+      for (int i = 0; i < 100000; i++) sink = sink * 1.0000001 + 1e-9;
+  });
+
   SongBpm = kBpm;
   const double period = 15000.0 / kBpm;
   const int play = ControlFind(PatternPage, 121);
   const Clock::time_point start = Clock::now();
-  PEventsSongPattern(play);     // "Play": the timer starts here
-  std::vector<double> arrival;  // ms after start
+  PEventsSongPattern(play);  // "Play": the timer starts here
+  const double startMs = Ms(start - rec.start);
   std::vector<double> handled;  // ms spent on each tick
-  arrival.reserve(kTicks);
-  while (static_cast<int>(arrival.size()) < kTicks) {
+  int late = 0, ticks = 0;
+  while (ticks < kTicks) {
     if (WaitEvent() != EVENT_TIMERTICK) continue;
     const Clock::time_point now = Clock::now();
-    arrival.push_back(Ms(now - start));
+    ++ticks;
+    if (Ms(now - start) > ticks * period + SongScheduleDelayMs) ++late;
     EventTimer();
     handled.push_back(Ms(Clock::now() - now));
   }
+  // The last step sounds a delay after its tick, then a little silence closes the recording.
+  const int64_t want = static_cast<int64_t>((Ms(Clock::now() - rec.start) + SongScheduleDelayMs + 200) * kHertz / 1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(SongScheduleDelayMs + 50));
   StopSong();
+  busyStop = true;
+  busy.join();
+  while (rec.Frames() < want) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
-  // Least-squares line through (k, arrival of tick k).
-  double sk = 0, st = 0, skk = 0, skt = 0;
-  for (int i = 0; i < kTicks; i++) {
-    const double k = i + 1;
-    sk += k;
-    st += arrival[i];
-    skk += k * k;
-    skt += k * arrival[i];
+  std::vector<int16_t> samples;
+  std::vector<std::pair<int64_t, double>> arrivals;
+  {
+    std::lock_guard<std::mutex> g(rec.lock);
+    samples = rec.samples;
+    arrivals = rec.arrivals;
   }
-  const double n = kTicks;
-  const double fitted = (n * skt - sk * st) / (n * skk - sk * sk);
-  std::vector<double> late;
-  for (int i = 0; i < kTicks; i++) late.push_back(arrival[i] - (i + 1) * period);
-  const double drift = (fitted - period) * (kTicks - 1);
+  const std::vector<int64_t> left = Onsets(samples, 0);
+  const std::vector<int64_t> right = Onsets(samples, 1);
 
-  std::printf("Sequencer timer: %d ticks at %d BPM, full redraw of the pattern page (1680 x 1050) per tick\n", kTicks,
-              kBpm);
-  std::printf("  nominal period      %10.4f ms\n", period);
-  std::printf("  fitted period       %10.4f ms   error %+.5f %%   (goal under 0.01 %%)\n", fitted,
-              (fitted - period) / period * 100.0);
-  std::printf("  drift over the run  %+10.4f ms                      (goal under 1 ms)\n", drift);
-  std::printf("  lateness            median %.3f ms   p99 %.3f ms   worst %.3f ms   (goal p99 under 2 ms)\n",
-              Percentile(late, 0.5), Percentile(late, 0.99), Percentile(late, 1.0));
-  std::printf("  tick handling       median %.3f ms   p99 %.3f ms\n", Percentile(handled, 0.5),
+  // Stalls: frames written before each, and where the arrivals split into stretches.
+  std::vector<int64_t> stallFrames;
+  std::vector<std::vector<std::pair<double, double>>> stretches(1);
+  for (size_t i = 0; i < arrivals.size(); i++) {
+    if (i > 0 && arrivals[i].second - arrivals[i - 1].second > kStallMs && arrivals[i].second > startMs) {
+      stallFrames.push_back(arrivals[i - 1].first);
+      stretches.emplace_back();
+    }
+    stretches.back().emplace_back(arrivals[i].second, static_cast<double>(arrivals[i].first));
+  }
+  const double deviceRate = PooledFit(stretches).slope * 1000.0;  // frames per second
+
+  // Onsets grouped by stretch, those just after a stall left out.
+  const double skip = (kAfterStallMs + SongScheduleDelayMs) * kHertz / 1000.0;
+  std::vector<std::vector<std::pair<double, double>>> groups(stallFrames.size() + 1);
+  std::vector<int> groupOf;
+  int skipped = 0;
+  for (size_t k = 0; k < left.size(); k++) {
+    const size_t g = std::upper_bound(stallFrames.begin(), stallFrames.end(), left[k]) - stallFrames.begin();
+    if (g > 0 && left[k] - stallFrames[g - 1] < skip) {
+      ++skipped;
+      groupOf.push_back(-1);
+      continue;
+    }
+    groups[g].emplace_back(static_cast<double>(k), static_cast<double>(left[k]));
+    groupOf.push_back(static_cast<int>(g));
+  }
+  const Fit grid = PooledFit(groups);
+  std::vector<double> distance;
+  for (size_t k = 0; k < left.size(); k++) {
+    if (groupOf[k] < 0) continue;
+    const double on = grid.intercept[groupOf[k]] + grid.slope * static_cast<double>(k);
+    distance.push_back(std::abs(static_cast<double>(left[k]) - on) * 1000.0 / kHertz);
+  }
+  int64_t flam = 0;
+  size_t r = 0;
+  for (int64_t l : left) {
+    while (r + 1 < right.size() && std::llabs(right[r + 1] - l) <= std::llabs(right[r] - l)) ++r;
+    if (r < right.size()) flam = std::max<int64_t>(flam, std::llabs(right[r] - l));
+  }
+  const double fittedMs = deviceRate > 0 ? grid.slope / deviceRate * 1000.0 : 0;
+
+  std::printf("Sequencer timing: %d ticks at %d BPM, a full redraw of the pattern page (1680 x 1050) per tick,\n"
+              "a busy second thread; scheduling delay %d ms\n",
+              kTicks, kBpm, SongScheduleDelayMs);
+  std::printf("  notes recorded           %zu left, %zu right (expected %d each)\n", left.size(), right.size(),
+              kTicks);
+  std::printf("  device stalls            %zu (onsets left out after them: %d)\n", stallFrames.size(), skipped);
+  std::printf("  onset from fitted grid   p50 %.3f ms   p99 %.3f ms   max %.3f ms   (goal p99 under 1 ms)\n",
+              Percentile(distance, 0.5), Percentile(distance, 0.99), Percentile(distance, 1.0));
+  std::printf("  largest flam in a step   %lld frames   (goal 0)\n", static_cast<long long>(flam));
+  std::printf("  ticks handled late       %d of %d   (goal 0 on a quiet machine)\n", late, kTicks);
+  std::printf("  device rate              %.1f frames/s (%+.3f %% off 44100)\n", deviceRate,
+              (deviceRate / kHertz - 1) * 100);
+  std::printf("  period                   %.4f ms against %.4f ms   error %+.5f %%   (goal under 0.01 %%)\n", fittedMs,
+              period, (fittedMs - period) / period * 100.0);
+  std::printf("  tick handling            median %.3f ms   p99 %.3f ms\n", Percentile(handled, 0.5),
               Percentile(handled, 0.99));
-  return 0;
+  std::fflush(stdout);
+  unlink(fifo.c_str());
+  rmdir(folder);
+  std::_Exit(0);  // the audio thread may still be writing into the FIFO
 }

@@ -65,7 +65,8 @@ size_t PendingEvents();
 // when its script does. Tests that run the loop in stages reset the program's quit flag between stages.
 void SetIdleEvent(int id);
 
-// Manual clock: MilliSecs() returns it; advancing it queues the ticks of running timers that fall due.
+// Manual clock: MilliSecs() returns it; advancing it queues the ticks of running timers that fall due,
+// each with its due time (TimerTickDue).
 void SetClock(int ms);
 void AdvanceClock(double ms);
 int ActiveTimers();
@@ -80,7 +81,11 @@ struct ChannelCall {
 const std::vector<ChannelCall>& ChannelCalls();
 void ClearChannelCalls();
 int PlayingChannels();
+// The offline device: frame f plays at f / 44100 s on the manual clock (a channel started at time t
+// starts on frame round(t x 44100)); the frames mixed so far are the ones already played.
 std::vector<int16_t> MixFrames(int frames);  // interleaved stereo at 44100 Hz; advances the channels
+std::vector<int16_t> MixToClock();           // the frames from the last mixed one up to the clock's
+int64_t MixedFrames();
 void ResetAudio();                           // stop and forget every channel
 void RefuseAudioSamples(int count);          // the next `count` CreateAudioSample calls give Null
 

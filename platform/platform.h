@@ -116,6 +116,9 @@ int KeyDown(int key);       // virtual-key code; 1 while held
 TTimer CreateTimer(double hertz);     // tick k is due at start + k / hertz on a steady clock
 void StopTimer(const TTimer& timer);  // idempotent; ticks already queued from it are dropped
 int TimerTicksQueued();               // ticks of running timers waiting in the event queue behind the current event
+// When the current tick fell due (start + k / hertz), in nanoseconds on the clock MilliSecs reads;
+// 0 when the current event is no tick. A tick taken late from the queue still says when it was due.
+long long TimerTickDue();
 
 // ---- audio ------------------------------------------------------------------------------------------
 enum : int {
@@ -142,6 +145,13 @@ TChannel CueSound(const TSound& sound,
                   const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
 TChannel PlaySound(const TSound& sound, const TChannel& channel = nullptr);  // cue and resume
 void ResumeChannel(const TChannel& channel);
+// Channels resumed from now on start on the output frame that plays at `ns` (the clock of
+// TimerTickDue; the device's own pace is measured, so a device running fast or slow keeps the time),
+// all channels of one start time on the same frame, inside a device buffer where it falls. A channel
+// whose frame has already been mixed starts at once. 0, the default, starts channels at once again.
+void StartChannelsAt(long long ns);
+// Stops the channels still waiting for their start frame; the ones already sounding play on.
+void StopScheduledChannels();
 void PauseChannel(const TChannel& channel);
 void StopChannel(const TChannel& channel);                 // Null allowed; afterwards the mixer never reads the channel
 void SetChannelRate(const TChannel& channel, float rate);  // factor on the sample's own rate; <= 0 stops it

@@ -1,5 +1,6 @@
 // Audio samples, sounds and the channel pool. The pool holds every cued or playing channel, oldest
-// first; when it is full the oldest channel is taken over, so CueSound never fails.
+// first; when it is full the oldest channel is taken over, so CueSound never fails. A channel resumed
+// while a start time is set waits, in the mixer, for the output frame of that time.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -13,6 +14,8 @@ struct State {
   std::mutex lock;
   std::vector<TChannel> pool;  // oldest first
   int nextId = 1;
+  int64_t framesMixed = 0;  // output frames mixed since the device opened
+  long long startNs = 0;    // StartChannelsAt: 0 = at once
 };
 
 // Never destroyed: the device thread may still run while the program exits.
@@ -53,7 +56,10 @@ void MixLocked(int16_t* out, int frames) {
   for (auto& c : pool)
     if (c->state == TChannelObj::Playing && !c->voice.ended) list[n++] = &c->voice;
   mixer::Mix(list, n, out, frames);
+  S().framesMixed += frames;
 }
+
+int64_t FramesMixedLocked() { return S().framesMixed; }
 
 int PlayingLocked() {
   int n = 0;
@@ -71,6 +77,8 @@ void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
   for (auto& c : S().pool) c->state = TChannelObj::Stopped;
   S().pool.clear();
+  S().framesMixed = 0;
+  S().startNs = 0;
 }
 
 }  // namespace audio
@@ -174,9 +182,32 @@ void ResumeChannel(const TChannel& channel) {
   if (!channel) return;
   {
     std::lock_guard<std::mutex> g(audio::Lock());
-    if (channel->state == TChannelObj::Paused) channel->state = TChannelObj::Playing;
+    if (channel->state == TChannelObj::Paused) {
+      channel->state = TChannelObj::Playing;
+      // Every channel of one start time gets the same frame; one whose frame is mixed already
+      // starts with the next frame mixed.
+      const long long at = audio::S().startNs;
+      const int64_t frame = at != 0 ? audio::BackendFrameAtLocked(at) : -1;
+      channel->voice.wait = std::max<int64_t>(0, frame - audio::S().framesMixed);
+    }
   }
   audio::BackendRecord(Call::Resume, *channel, 0.0f);
+}
+
+void StartChannelsAt(long long ns) {
+  std::lock_guard<std::mutex> g(audio::Lock());
+  audio::S().startNs = ns;
+}
+
+void StopScheduledChannels() {
+  std::vector<TChannel> dropped;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    for (const TChannel& c : audio::S().pool)
+      if (c->state == TChannelObj::Playing && c->voice.wait > 0) dropped.push_back(c);
+    for (const TChannel& c : dropped) audio::RemoveLocked(c.get());
+  }
+  for (const TChannel& c : dropped) audio::BackendRecord(Call::Stop, *c, 0.0f);
 }
 
 void PauseChannel(const TChannel& channel) {

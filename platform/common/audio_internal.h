@@ -42,6 +42,9 @@ void MixLocked(int16_t* out, int frames);
 // Channels still in the pool that are playing (resumed and not ended); caller holds Lock().
 int PlayingLocked();
 
+// Output frames mixed so far: the frame the next mix starts with; caller holds Lock().
+int64_t FramesMixedLocked();
+
 // Stops and forgets every channel.
 void StopAll();
 
@@ -51,5 +54,8 @@ int& RefusedSamples();
 // ---- provided by each backend ----
 void BackendOpenDevice();  // called before a channel is first cued; opens the output lazily
 void BackendRecord(Call call, const TChannelObj& channel, float value);
+// The output frame that plays at `ns` on the clock of TimerTickDue; -1 when not known (no device
+// yet). Called with Lock() held.
+int64_t BackendFrameAtLocked(long long ns);
 
 }  // namespace audio

@@ -90,7 +90,15 @@ void Mix(Voice* const* voices, size_t count, int16_t* out, int frames) {
     for (size_t c = 0; c < count; ++c) {
       Voice& v = *voices[c];
       if (v.ended || v.data == nullptr || v.frames <= 0 || v.step == 0) continue;
-      const bool alive = v.channels == 2 ? MixVoice<2>(v, accLeft, accRight, n) : MixVoice<1>(v, accLeft, accRight, n);
+      if (v.wait >= n) {
+        v.wait -= n;
+        continue;
+      }
+      const int from = v.wait > 0 ? static_cast<int>(v.wait) : 0;
+      v.wait = 0;
+      float* l = accLeft + from;
+      float* r = accRight + from;
+      const bool alive = v.channels == 2 ? MixVoice<2>(v, l, r, n - from) : MixVoice<1>(v, l, r, n - from);
       if (!alive) v.ended = true;
     }
     int16_t* o = out + 2 * static_cast<size_t>(done);

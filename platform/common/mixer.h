@@ -21,6 +21,7 @@ struct Voice {
   float gainLeft = 1.0f;
   float gainRight = 1.0f;
   bool ended = false;  // set by Mix when a one-shot voice has played its last frame
+  int64_t wait = 0;    // output frames of silence before the voice's first frame, counted down by Mix
 };
 
 // Read step for a rate factor on a sample of `sampleHertz`; 0 when the voice must not play.
@@ -32,7 +33,8 @@ uint64_t StepFor(float rate, int sampleHertz);
 void PanGains(float volume, float pan, float& left, float& right);
 
 // Adds every voice into `frames` stereo output frames (overwriting `out`), linearly interpolated and
-// clipped to 16 bits, and advances the voices. A one-shot voice that runs off its end gets `ended`;
+// clipped to 16 bits, and advances the voices. A voice still waiting starts on its frame inside the
+// buffer, so notes start where they were scheduled, not on the next buffer's edge. A one-shot voice that runs off its end gets `ended`;
 // a looping voice wraps to its first frame. Voices already ended contribute nothing.
 void Mix(Voice* const* voices, size_t count, int16_t* out, int frames);
 

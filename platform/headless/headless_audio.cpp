@@ -1,6 +1,10 @@
 // Headless audio: no device. Channel calls are logged for the tests and the mix is computed on demand.
+// The offline device is an exact clock: frame f plays at f / 44100 s on the manual clock.
+#include <algorithm>
+
 #include "common/audio_internal.h"
 #include "headless.h"
+#include "headless_internal.h"
 
 namespace {
 
@@ -14,6 +18,11 @@ std::vector<headless::ChannelCall>& Log() {
 namespace audio {
 
 void BackendOpenDevice() {}
+
+int64_t BackendFrameAtLocked(long long ns) {
+  // ns x 44100 / 1e9 rounded, in integers: exact for a clock of a few hundred days.
+  return (ns * 441 + 5'000'000) / 10'000'000;
+}
 
 void BackendRecord(Call call, const TChannelObj& channel, float value) {
   headless::ChannelCall c;
@@ -50,6 +59,20 @@ std::vector<int16_t> MixFrames(int frames) {
   std::lock_guard<std::mutex> g(audio::Lock());
   audio::MixLocked(out.data(), frames);
   return out;
+}
+
+std::vector<int16_t> MixToClock() {
+  int64_t frames = 0;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    frames = audio::BackendFrameAtLocked(ClockNs()) - audio::FramesMixedLocked();
+  }
+  return MixFrames(static_cast<int>(std::max<int64_t>(frames, 0)));
+}
+
+int64_t MixedFrames() {
+  std::lock_guard<std::mutex> g(audio::Lock());
+  return audio::FramesMixedLocked();
 }
 
 void RefuseAudioSamples(int count) { audio::RefusedSamples() = count; }

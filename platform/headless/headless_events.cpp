@@ -24,6 +24,7 @@ struct Event {
   int id = 0;
   int data = 0;
   uint64_t timerGeneration = 0;  // ticks only
+  int64_t due = 0;               // ticks only: when the tick fell due
   bool moves = false;
   int x = 0, y = 0;
   int button = 0;  // pressed (down) or released (up) with this event
@@ -33,6 +34,7 @@ struct Event {
 struct State {
   std::deque<Event> queue;
   int currentId = 0, currentData = 0;
+  int64_t currentDue = 0;
   int mouseX = 0, mouseY = 0;
   bool buttons[8] = {};
   bool keys[256] = {};
@@ -58,6 +60,7 @@ void ApplyAndMakeCurrent(const Event& e) {
   if (e.id == EVENT_KEYDOWN && e.data >= 0 && e.data < 256) s.pressedKey = e.data;
   s.currentId = e.id;
   s.currentData = e.data;
+  s.currentDue = e.id == EVENT_TIMERTICK ? e.due : 0;
 }
 
 // The next event whose tick (if it is one) still belongs to a running timer.
@@ -124,6 +127,8 @@ int KeyDown(int key) {
 }
 
 int MilliSecs() { return static_cast<int>(S().clockNs / 1000000); }
+
+long long TimerTickDue() { return S().currentDue; }
 
 int TimerTicksQueued() {
   int n = 0;
@@ -192,7 +197,7 @@ void AdvanceClock(double ms) {
   State& s = S();
   if (ms > 0) s.clockNs += static_cast<int64_t>(std::llround(ms * 1e6));
   // Ticks of all running timers in the order they fell due.
-  std::multimap<int64_t, uint64_t> due;
+  std::multimap<int64_t, uint64_t> due;  // due time -> generation
   for (auto it = s.timers.begin(); it != s.timers.end();) {
     auto timer = it->second.lock();
     if (!timer) {
@@ -208,11 +213,14 @@ void AdvanceClock(double ms) {
     Event e;
     e.id = EVENT_TIMERTICK;
     e.timerGeneration = generation;
+    e.due = when;
     Push(e);
   }
 }
 
 int ActiveTimers() { return platform_internal::Timers().Count(); }
+
+int64_t ClockNs() { return S().clockNs; }
 
 void ResetEvents() {
   S() = State();

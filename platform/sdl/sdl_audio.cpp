@@ -1,19 +1,25 @@
 // SDL audio output: a 44100 Hz stereo 16-bit device opened on first use; the callback mixes the
-// channel pool under the audio lock. Without a usable device the program runs on silently.
+// channel pool under the audio lock. Without a usable device the program runs on silently. Each
+// callback also times the device, so a start time maps to the frame that plays then.
 #include <SDL.h>
 
 #include <cstring>
 
 #include "common/audio_internal.h"
+#include "common/device_clock.h"
+#include "sdl_internal.h"
 
 namespace {
 
 SDL_AudioDeviceID device = 0;
 bool tried = false;
+platform_internal::DeviceClock deviceClock(mixer::kDeviceHertz);  // under audio::Lock()
 
 void Callback(void*, Uint8* stream, int len) {
   const int frames = len / static_cast<int>(2 * sizeof(int16_t));
+  const int64_t now = sdl_backend::ClockNs();
   std::lock_guard<std::mutex> g(audio::Lock());
+  deviceClock.Callback(now, audio::FramesMixedLocked());
   audio::MixLocked(reinterpret_cast<int16_t*>(stream), frames);
 }
 
@@ -47,9 +53,16 @@ void BackendOpenDevice() {
     if (SDL_AudioInit("dummy") != 0) return;
     device = OpenDevice();
   }
-  if (device != 0) SDL_PauseAudioDevice(device, 0);
+  if (device == 0) return;
+  {
+    std::lock_guard<std::mutex> g(audio::Lock());
+    deviceClock.Open(sdl_backend::ClockNs());
+  }
+  SDL_PauseAudioDevice(device, 0);
 }
 
 void BackendRecord(Call, const TChannelObj&, float) {}
+
+int64_t BackendFrameAtLocked(long long ns) { return device != 0 ? deviceClock.FrameAt(ns) : -1; }
 
 }  // namespace audio

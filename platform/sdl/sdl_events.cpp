@@ -15,6 +15,7 @@ constexpr int kEventMouseUp = 1026;
 
 struct Input {
   int currentId = 0, currentData = 0;
+  long long currentDue = 0;  // of the current tick
   int mouseX = 0, mouseY = 0;
   bool buttons[8] = {};
   bool keys[256] = {};
@@ -80,7 +81,9 @@ int Translate(const SDL_Event& e, int& data) {
   data = 0;
   if (e.type == sdl_backend::TickEventType()) {
     auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e.user.data1));
-    return platform_internal::Timers().Running(generation) ? EVENT_TIMERTICK : 0;
+    if (!platform_internal::Timers().Running(generation)) return 0;
+    in.currentDue = static_cast<long long>(reinterpret_cast<intptr_t>(e.user.data2));
+    return EVENT_TIMERTICK;
   }
   switch (e.type) {
     case SDL_QUIT: return EVENT_APPTERMINATE;
@@ -198,6 +201,7 @@ int TimerTicksQueued() {
 }
 
 int EventID() { return in.currentId; }
+long long TimerTickDue() { return in.currentId == EVENT_TIMERTICK ? in.currentDue : 0; }
 int EventData() { return in.currentData; }
 int MouseX() { return in.mouseX; }
 int MouseY() { return in.mouseY; }

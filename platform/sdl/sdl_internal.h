@@ -15,5 +15,7 @@ uint32_t TickEventType();
 void Represent();
 // Called when a window opens: the polled input starts from the real pointer.
 void ResetInput();
+// The steady clock in nanoseconds from the origin MilliSecs counts from; timer due times use it.
+int64_t ClockNs();
 
 }  // namespace sdl_backend

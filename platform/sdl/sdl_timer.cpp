@@ -1,5 +1,6 @@
 // The clock and the timers of the SDL backend. Each timer is a thread that sleeps on the steady
-// clock until its next tick is due and posts the tick as an SDL event tagged with its generation.
+// clock until its next tick is due and posts the tick as an SDL event tagged with its generation and
+// the moment it fell due.
 #include <SDL.h>
 
 #include <chrono>
@@ -37,12 +38,14 @@ struct TTimerObj {
     platform_internal::TickSchedule schedule(hertz, start);
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
-      Clock::time_point due{std::chrono::nanoseconds(schedule.NextDueNs())};
+      Clock::time_point due{std::chrono::nanoseconds(schedule.NextDueNs() + startNs)};
       if (wake.wait_until(lock, due, [this] { return stopping; })) break;
-      for (int64_t n = schedule.TakeDue(NowNs(), kMaxLagNs); n > 0; --n) {
+      const int64_t n = schedule.TakeDue(sdl_backend::ClockNs(), kMaxLagNs);
+      for (int64_t k = schedule.Taken() - n + 1; k <= schedule.Taken(); ++k) {
         SDL_Event e{};
         e.type = sdl_backend::TickEventType();
         e.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(generation));
+        e.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(schedule.DueNs(k)));
         SDL_PushEvent(&e);
       }
     }
@@ -61,13 +64,15 @@ struct TTimerObj {
   ~TTimerObj() { Stop(); }
 };
 
-int MilliSecs() { return static_cast<int>((NowNs() - startNs) / 1'000'000); }
+int64_t sdl_backend::ClockNs() { return NowNs() - startNs; }
+
+int MilliSecs() { return static_cast<int>(sdl_backend::ClockNs() / 1'000'000); }
 
 TTimer CreateTimer(double hertz) {
   if (!(hertz > 0.0) || hertz > 1e6 || !sdl_backend::EnsureEvents()) return nullptr;
   auto timer = std::make_shared<TTimerObj>();
   timer->generation = platform_internal::Timers().Add();
-  const int64_t start = NowNs();
+  const int64_t start = sdl_backend::ClockNs();
   TTimerObj* raw = timer.get();
   timer->thread = std::thread([raw, hertz, start] { raw->Run(hertz, start); });
   return timer;

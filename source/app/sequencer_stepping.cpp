@@ -92,7 +92,7 @@ void StepSong() {
           SongSongPlayhead++;
           if (SongSongPlayhead > SongSongLength || SongSongPlayhead >= SongSongStepCount ||
               SongSongSteps[SongSongPlayhead] == SongEmpty) {
-            StopSong();
+            SongPlayedOut();
           }
         }
       }
@@ -161,9 +161,13 @@ int EventTimer() {
     SongLeavePage(shown);
     return 0;
   }
+  // The step sounds a fixed delay after its tick fell due, however late the tick is handled.
+  const long long due = TimerTickDue();
+  StartChannelsAt(due > 0 ? due + SongScheduleDelayMs * 1'000'000LL : 0);
   if (owner == PatternPage) StepPattern();
   if (owner == SequencePage) StepSequence();
   if (owner == SongPage) StepSong();
+  StartChannelsAt(0);
   // Ticks that queued up behind a slow frame are caught up without a frame each: only the last one
   // of them is drawn, so one slow frame never makes the following ticks late in turn.
   if (TimerTicksQueued() == 0) UIRedraw();

@@ -48,15 +48,22 @@ bool ValidStep(int step) { return step >= 0 && step < SongPatternSteps; }
 int SongStart(uint8_t mode) {
   SongPlaying = mode;
   if (SongTimer) StopTimer(SongTimer);
+  StopScheduledChannels();
   // A zero or negative tempo would ask the platform for a timer that never ticks sensibly.
   SongTimer = SongBpm > 0 ? CreateTimer(SongBpm / 15.0) : nullptr;
   return 0;
 }
 
-int StopSong() {
+int SongPlayedOut() {
   if (SongTimer) StopTimer(SongTimer);
   SongPlaying = 0;
   SongChannelVolumeStop();
+  return 0;
+}
+
+int StopSong() {
+  SongPlayedOut();
+  StopScheduledChannels();
   return 0;
 }
 

@@ -3,11 +3,24 @@
 
 #include <cstdint>
 
+// How long after its tick fell due a step sounds. A tick reaches the event thread some time after it
+// is due (the timer thread, the event queue, a frame being drawn); the notes of the step are
+// scheduled for the output frame of due time + this delay, so every step sounds the same time after
+// its tick and all notes of a step start together. A tick handled later than this starts its notes
+// at once. The value is measured: it covers tick delivery on a busy machine while "Play" still
+// answers at once.
+constexpr int SongScheduleDelayMs = 40;
+
 // Starts (or restarts, replacing the running timer) the step timer at SongBpm / 15 ticks per second in
-// playback mode `mode` (1 pattern, 2/3 sequence, 4/5 song).
+// playback mode `mode` (1 pattern, 2/3 sequence, 4/5 song). Notes scheduled by the timer replaced and
+// not yet sounding are dropped, so a new tempo never doubles a step.
 int SongStart(uint8_t mode);
-// Stops the timer and zeroes the channel meters; notes already sounding play on.
+// Stops the timer and zeroes the channel meters; notes scheduled and not yet sounding are dropped,
+// notes already sounding play on.
 int StopSong();
+// A song that has played its last step stops as StopSong does, except that the notes of that step,
+// still waiting for their frame, sound.
+int SongPlayedOut();
 
 // Meters: raise channel and master meters to the given levels and record the cell pan.
 int SongChannelVolumeSet(float master, float level, float pan, int bank, int strip);

@@ -1,0 +1,53 @@
+// Where a moment on the steady clock falls in an audio device's output. A device plays at its own
+// pace, a little fast or slow against the steady clock (SDL's disk driver by several per cent), so
+// its frames are timed by its callbacks: each callback asks for the frames from a known count on,
+// at a known moment. A callback can only come late, never early, and its wake-up jitter must not
+// reach the notes, so:
+//   - the rate (frames per second) comes from a least-squares fit over the last several seconds;
+//   - the position comes from the earliest of the recent callbacks against that rate;
+//   - when the device falls behind by more than a few milliseconds and stays behind (a stalled
+//     process: a driver that is no clock never makes that up), the position is taken anew at once
+//     and the fit starts over, keeping the rate it had.
+// Not thread-safe: the audio layer calls it under its lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace platform_internal {
+
+class DeviceClock {
+ public:
+  explicit DeviceClock(double nominalHertz) : nominal_(nominalHertz) {}
+
+  // The device has been opened at `ns`: until its callbacks say better, frame 0 plays about then.
+  void Open(int64_t ns);
+  // A callback at `ns` mixes the frames from `frame` on.
+  void Callback(int64_t ns, int64_t frame);
+  // The frame that plays at `ns`; -1 while the device has not been opened.
+  int64_t FrameAt(int64_t ns) const;
+  // Frames per second, as fitted (the nominal rate until a fit spans long enough).
+  double Rate() const { return rate_; }
+
+  static constexpr int64_t kFitSpanNs = 8'000'000'000;      // the rate's fit looks this far back
+  static constexpr int64_t kMinFitSpanNs = 1'000'000'000;   // a shorter stretch keeps the rate it has
+  static constexpr int64_t kRecentNs = 1'000'000'000;       // the position's earliest callback, this far back
+  static constexpr int64_t kJumpNs = 4'000'000;             // falling behind by this much, twice running, is a jump
+
+ private:
+  struct Point {
+    int64_t ns;
+    int64_t frame;
+  };
+  void Refit();
+  double OffsetNs(const Point& p) const;  // when frame 0 would have played, by this callback
+
+  double nominal_;
+  double rate_ = 0;
+  bool open_ = false;
+  double anchorNs_ = 0;  // when frame 0 plays
+  std::deque<Point> points_;
+  int behind_ = 0;  // callbacks in a row later than kJumpNs
+};
+
+}  // namespace platform_internal
