@@ -69,6 +69,7 @@ void SetIdleEvent(int id);
 // each with its due time (TimerTickDue).
 void SetClock(int ms);
 void AdvanceClock(double ms);
+int64_t ClockNs();
 int ActiveTimers();
 
 // Audio: channel calls are logged; the mix is computed offline on demand.

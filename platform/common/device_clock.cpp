@@ -1,5 +1,6 @@
 #include "device_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform_internal {
@@ -9,7 +10,6 @@ void DeviceClock::Open(int64_t ns) {
   rate_ = nominal_;
   anchorNs_ = static_cast<double>(ns);
   points_.clear();
-  behind_ = 0;
 }
 
 double DeviceClock::OffsetNs(const Point& p) const {
@@ -18,22 +18,19 @@ double DeviceClock::OffsetNs(const Point& p) const {
 
 void DeviceClock::Callback(int64_t ns, int64_t frame) {
   if (!open_) Open(ns);
-  const Point p{ns, frame};
-  if (!points_.empty() && (ns <= points_.back().ns || frame < points_.back().frame)) {
-    // The clock or the count went backwards (a device opened anew): start over from here.
-    points_.clear();
-    behind_ = 0;
+  // The clock or the count going backwards (a device opened anew) starts everything over.
+  if (!points_.empty() && (ns <= points_.back().ns || frame < points_.back().frame)) points_.clear();
+  points_.push_back({ns, frame});
+  if (points_.size() > kJumpCallbacks && ns - points_.front().ns >= kSettledNs) {
+    double behind = OffsetNs(points_.back());
+    for (size_t i = points_.size() - kJumpCallbacks; i < points_.size(); i++)
+      behind = std::min(behind, OffsetNs(points_[i]));
+    behind -= anchorNs_;
+    if (behind > static_cast<double>(kJumpNs)) {
+      const auto shift = static_cast<int64_t>(behind);
+      for (size_t i = 0; i + kJumpCallbacks < points_.size(); i++) points_[i].ns += shift;
+    }
   }
-  const bool jumped = !points_.empty() && OffsetNs(p) - anchorNs_ > static_cast<double>(kJumpNs);
-  behind_ = jumped ? behind_ + 1 : 0;
-  if (behind_ >= 2) {
-    // Keep only the callback before, which was already this far behind.
-    const Point before = points_.back();
-    points_.clear();
-    points_.push_back(before);
-    behind_ = 0;
-  }
-  points_.push_back(p);
   while (points_.size() > 2 && points_.front().ns < ns - kFitSpanNs) points_.pop_front();
   Refit();
 }
@@ -63,8 +60,6 @@ void DeviceClock::Refit() {
   double earliest = OffsetNs(last);
   for (auto it = points_.rbegin(); it != points_.rend() && it->ns >= last.ns - kRecentNs; ++it)
     earliest = std::min(earliest, OffsetNs(*it));
-  // A late callback is noticed by the test above, not here: the position only ever follows the
-  // earliest recent callback.
   anchorNs_ = earliest;
 }
 

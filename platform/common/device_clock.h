@@ -5,12 +5,14 @@
 // reach the notes, so:
 //   - the rate (frames per second) comes from a least-squares fit over the last several seconds;
 //   - the position comes from the earliest of the recent callbacks against that rate;
-//   - when the device falls behind by more than a few milliseconds and stays behind (a stalled
-//     process: a driver that is no clock never makes that up), the position is taken anew at once
-//     and the fit starts over, keeping the rate it had.
+//   - when the device falls behind by more than a few milliseconds and stays behind for a few
+//     callbacks (a stalled process: a driver that is no clock never makes that up; a device that
+//     lost frames), the position is taken anew at once, and the callbacks before count as that
+//     much later in the fit, so a jump never tilts the rate.
 // Not thread-safe: the audio layer calls it under its lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -29,10 +31,12 @@ class DeviceClock {
   // Frames per second, as fitted (the nominal rate until a fit spans long enough).
   double Rate() const { return rate_; }
 
-  static constexpr int64_t kFitSpanNs = 8'000'000'000;      // the rate's fit looks this far back
-  static constexpr int64_t kMinFitSpanNs = 1'000'000'000;   // a shorter stretch keeps the rate it has
-  static constexpr int64_t kRecentNs = 1'000'000'000;       // the position's earliest callback, this far back
-  static constexpr int64_t kJumpNs = 4'000'000;             // falling behind by this much, twice running, is a jump
+  static constexpr int64_t kFitSpanNs = 8'000'000'000;     // the rate's fit looks this far back
+  static constexpr int64_t kMinFitSpanNs = 250'000'000;    // a shorter one keeps the nominal rate
+  static constexpr int64_t kSettledNs = 1'000'000'000;     // jumps are looked for once the fit spans this
+  static constexpr int64_t kRecentNs = 1'000'000'000;      // the position's earliest callback, this far back
+  static constexpr int64_t kJumpNs = 4'000'000;            // behind by this much ...
+  static constexpr size_t kJumpCallbacks = 3;              // ... in this many callbacks running is a jump
 
  private:
   struct Point {
@@ -47,7 +51,6 @@ class DeviceClock {
   bool open_ = false;
   double anchorNs_ = 0;  // when frame 0 plays
   std::deque<Point> points_;
-  int behind_ = 0;  // callbacks in a row later than kJumpNs
 };
 
 }  // namespace platform_internal

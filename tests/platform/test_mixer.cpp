@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/mixer.h"
@@ -214,6 +215,93 @@ TEST_F(MixerTest, SoundKeepsItsOwnCopyOfTheData) {
   PlaySound(snd);
   snd.reset();  // the channel keeps the sound alive
   EXPECT_EQ(Left(headless::MixFrames(1))[0], 700);
+}
+
+// A waiting voice starts on its own frame, whatever the buffers it is mixed in.
+TEST(Mixer, WaitingVoiceStartsOnItsFrameInsideABuffer) {
+  const int16_t one[2] = {1000, 2000};
+  for (int64_t wait : {0, 1, 255, 256, 257, 700}) {
+    for (int buffer : {1, 100, 512}) {
+      SCOPED_TRACE("wait " + std::to_string(wait) + ", buffers of " + std::to_string(buffer));
+      mixer::Voice v;
+      v.data = one;
+      v.frames = 2;
+      v.step = mixer::StepFor(1.0f, 44100);
+      v.wait = wait;
+      mixer::Voice* list[] = {&v};
+      std::vector<int16_t> left;
+      std::vector<int16_t> out(2 * static_cast<size_t>(buffer));
+      while (left.size() < 800) {
+        mixer::Mix(list, 1, out.data(), buffer);
+        for (int i = 0; i < buffer; i++) left.push_back(out[2 * static_cast<size_t>(i)]);
+      }
+      for (size_t i = 0; i < 800; i++) {
+        const int16_t want = i == static_cast<size_t>(wait) ? 1000 : i == static_cast<size_t>(wait) + 1 ? 2000 : 0;
+        ASSERT_EQ(left[i], want) << "frame " << i;
+      }
+    }
+  }
+}
+
+class ScheduledStart : public MixerTest {
+ protected:
+  void SetUp() override { headless::Reset(); }
+  void TearDown() override { headless::Reset(); }
+  static TChannel Start(int16_t level) {
+    TChannel ch = CueSound(LoadSound(Mono({level, level})));
+    ResumeChannel(ch);
+    return ch;
+  }
+  // The frames of `mix` where a note begins (loud after quiet).
+  static std::vector<int> Onsets(const std::vector<int16_t>& left) {
+    std::vector<int> on;
+    for (size_t i = 0; i < left.size(); i++)
+      if (left[i] != 0 && (i == 0 || left[i - 1] == 0)) on.push_back(static_cast<int>(i));
+    return on;
+  }
+};
+
+// Channels started while a start time is set wait for the frame of that time, together; a start
+// time already passed starts them at once; afterwards channels start at once again.
+TEST_F(ScheduledStart, ChannelsWaitForTheFrameOfTheirStartTime) {
+  headless::SetClock(10);                      // frame 441 plays now
+  EXPECT_EQ(headless::MixToClock().size(), 2u * 441);
+  StartChannelsAt(20'000'000 + 500'000);       // 20.5 ms: frame 904.05 -> 904
+  Start(100);
+  Start(200);
+  StartChannelsAt(5'000'000);                  // passed: at once
+  Start(1000);
+  StartChannelsAt(0);
+  headless::SetClock(30);
+  const auto left = Left(headless::MixToClock());
+  ASSERT_EQ(left.size(), 1323u - 441u);
+  EXPECT_EQ(Onsets(left), (std::vector<int>{0, 904 - 441}));
+  EXPECT_EQ(left[904 - 441], 300) << "both notes of one time start on one frame";
+  Start(7);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 7);
+}
+
+TEST_F(ScheduledStart, StopScheduledDropsOnlyChannelsStillWaiting) {
+  StartChannelsAt(1'000'000);  // frame 44
+  TChannel early = Start(100);
+  StartChannelsAt(2'000'000);  // frame 88
+  headless::ClearChannelCalls();
+  TChannel late = Start(1000);
+  const int lateId = headless::ChannelCalls().front().channel;
+  StartChannelsAt(0);
+  TSound loop = LoadSound(Mono({5}), 1);
+  TChannel now = PlaySound(loop);
+  const auto first = Left(headless::MixFrames(60));
+  EXPECT_EQ(first[44], 105);
+  headless::ClearChannelCalls();
+  StopScheduledChannels();
+  EXPECT_EQ(ChannelPlaying(late), 0);
+  EXPECT_EQ(ChannelPlaying(now), 1);
+  ASSERT_EQ(headless::ChannelCalls().size(), 1u);
+  EXPECT_EQ(headless::ChannelCalls()[0].kind, headless::ChannelCall::Stop);
+  EXPECT_EQ(headless::ChannelCalls()[0].channel, lateId);
+  const auto rest = Left(headless::MixFrames(60));
+  EXPECT_EQ(rest[88 - 60], 5) << "the dropped note never sounds";
 }
 
 }  // namespace
