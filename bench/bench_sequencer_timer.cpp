@@ -4,16 +4,16 @@
 // disk audio driver writes the mix into a FIFO that a reader thread drains, timing every buffer.
 // Two of the eight notes of a step sound, one panned hard left and one hard right; the others are
 // silent. From the recording:
-//   - each step's onset against the step grid fitted through all onsets (median, 99th percentile,
-//     worst), in milliseconds of output;
+//   - each step's onset, at the moment the driver wrote it, against the step grid fitted through all
+//     onsets (median, 99th percentile, worst);
 //   - the largest distance between the two sounding notes of one step (a flam), in frames;
 //   - how many ticks were handled after their notes were due to start;
-//   - the period: frames per step over the device's own rate (fitted from the buffers' arrival times)
-//     against 15 / BPM seconds.
-// The disk driver is not a clock: a machine that holds the process back makes it write late, and it
-// never makes that up, so the grid moves on by the stall. Stalls (a buffer arriving more than three
-// buffer times after the one before) are counted; the grid is fitted with one slope but a position
-// of its own between two stalls, and onsets in the moments after a stall are left out of the figures.
+//   - the period of that grid against 15 / BPM seconds.
+// The disk driver is not a clock: it sleeps a buffer's time between buffers, oversleeps on a busy
+// machine and never makes that up, so its frames wander against the steady clock and only the
+// moments it wrote them tell when they would have been heard. When the whole process is held back
+// for a while (a stall: a buffer arriving more than three buffer times after the one before), notes
+// scheduled before it come out late; stalls are counted and onsets just after them left out.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +52,8 @@ constexpr int kBpm = 130;
 constexpr double kHertz = 44100.0;
 constexpr int kLoud = 1000;             // a note's first frame is far above this, silence far below
 constexpr int kQuietBeforeOnset = 800;  // frames of silence before a note's first frame
-constexpr double kStallMs = 3 * 512 * 1000.0 / kHertz;
+constexpr int kBuffer = 512;  // frames the disk driver writes at a time
+constexpr double kStallMs = 3 * kBuffer * 1000.0 / kHertz;
 constexpr double kAfterStallMs = 400;  // onsets this long after a stall (plus the delay) are left out
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -227,56 +228,65 @@ int main() {
     arrivals = rec.arrivals;
   }
   const std::vector<int64_t> left = Onsets(samples, 0);
+  if (getenv("DUMP")) {
+    FILE* f = fopen(getenv("DUMP"), "w");
+    for (auto& a : arrivals) fprintf(f, "A %lld %.4f\n", (long long)a.first, a.second);
+    for (auto o : left) fprintf(f, "L %lld\n", (long long)o);
+    fprintf(f, "S %.4f\n", startMs);
+    fclose(f);
+  }
   const std::vector<int64_t> right = Onsets(samples, 1);
 
-  // Stalls: frames written before each, and where the arrivals split into stretches.
-  std::vector<int64_t> stallFrames;
-  std::vector<std::vector<std::pair<double, double>>> stretches(1);
-  for (size_t i = 0; i < arrivals.size(); i++) {
-    if (i > 0 && arrivals[i].second - arrivals[i - 1].second > kStallMs && arrivals[i].second > startMs) {
-      stallFrames.push_back(arrivals[i - 1].first);
-      stretches.emplace_back();
-    }
-    stretches.back().emplace_back(arrivals[i].second, static_cast<double>(arrivals[i].first));
-  }
-  const double deviceRate = PooledFit(stretches).slope * 1000.0;  // frames per second
-
-  // Onsets grouped by stretch, those just after a stall left out.
-  const double skip = (kAfterStallMs + SongScheduleDelayMs) * kHertz / 1000.0;
-  std::vector<std::vector<std::pair<double, double>>> groups(stallFrames.size() + 1);
-  std::vector<int> groupOf;
+  // The driver has no clock of its own: its output is heard when it is written. A buffer mixed from
+  // frame N is written right after its callback, so frame f of the piece read at t plays at
+  // t + (f - N) / rate, N being the first frame of the last buffer of that piece.
+  std::vector<std::pair<double, double>> line;
+  for (const auto& [frames, at] : arrivals) line.emplace_back(at, static_cast<double>(frames));
+  const double deviceRate = PooledFit({line}).slope * 1000.0;  // frames per second
+  // The reader can wake late: a later piece that came sooner tells the moment better.
+  auto heard = [&](int64_t f) {
+    auto it = std::lower_bound(arrivals.begin(), arrivals.end(), f + 1,
+                               [](const std::pair<int64_t, double>& a, int64_t v) { return a.first < v; });
+    if (it == arrivals.end()) --it;
+    double best = it->second + static_cast<double>(f - (it->first - kBuffer)) * 1000.0 / deviceRate;
+    for (int i = 0; i < 4 && ++it != arrivals.end();)
+      best = std::min(best, it->second + static_cast<double>(f - (it->first - kBuffer)) * 1000.0 / deviceRate), i++;
+    return best;
+  };
+  // Stalls: when the driver wrote nothing for more than three buffer times.
+  std::vector<double> stalls;
+  for (size_t i = 1; i < arrivals.size(); i++)
+    if (arrivals[i].second - arrivals[i - 1].second > kStallMs && arrivals[i].second > startMs)
+      stalls.push_back(arrivals[i - 1].second);
+  // Each step's onset as heard; those in the moments after a stall are left out.
+  std::vector<std::pair<double, double>> onsets;
   int skipped = 0;
   for (size_t k = 0; k < left.size(); k++) {
-    const size_t g = std::upper_bound(stallFrames.begin(), stallFrames.end(), left[k]) - stallFrames.begin();
-    if (g > 0 && left[k] - stallFrames[g - 1] < skip) {
+    const double t = heard(left[k]);
+    const auto after = std::upper_bound(stalls.begin(), stalls.end(), t);
+    if (after != stalls.begin() && t - *(after - 1) < kAfterStallMs + SongScheduleDelayMs) {
       ++skipped;
-      groupOf.push_back(-1);
       continue;
     }
-    groups[g].emplace_back(static_cast<double>(k), static_cast<double>(left[k]));
-    groupOf.push_back(static_cast<int>(g));
+    onsets.emplace_back(static_cast<double>(k), t);
   }
-  const Fit grid = PooledFit(groups);
+  const Fit grid = PooledFit({onsets});
   std::vector<double> distance;
-  for (size_t k = 0; k < left.size(); k++) {
-    if (groupOf[k] < 0) continue;
-    const double on = grid.intercept[groupOf[k]] + grid.slope * static_cast<double>(k);
-    distance.push_back(std::abs(static_cast<double>(left[k]) - on) * 1000.0 / kHertz);
-  }
+  for (const auto& [k, t] : onsets) distance.push_back(std::abs(t - (grid.intercept[0] + grid.slope * k)));
   int64_t flam = 0;
   size_t r = 0;
   for (int64_t l : left) {
     while (r + 1 < right.size() && std::llabs(right[r + 1] - l) <= std::llabs(right[r] - l)) ++r;
     if (r < right.size()) flam = std::max<int64_t>(flam, std::llabs(right[r] - l));
   }
-  const double fittedMs = deviceRate > 0 ? grid.slope / deviceRate * 1000.0 : 0;
+  const double fittedMs = grid.slope;
 
   std::printf("Sequencer timing: %d ticks at %d BPM, a full redraw of the pattern page (1680 x 1050) per tick,\n"
               "a busy second thread; scheduling delay %d ms\n",
               kTicks, kBpm, SongScheduleDelayMs);
   std::printf("  notes recorded           %zu left, %zu right (expected %d each)\n", left.size(), right.size(),
               kTicks);
-  std::printf("  device stalls            %zu (onsets left out after them: %d)\n", stallFrames.size(), skipped);
+  std::printf("  device stalls            %zu (onsets left out after them: %d)\n", stalls.size(), skipped);
   std::printf("  onset from fitted grid   p50 %.3f ms   p99 %.3f ms   max %.3f ms   (goal p99 under 1 ms)\n",
               Percentile(distance, 0.5), Percentile(distance, 0.99), Percentile(distance, 1.0));
   std::printf("  largest flam in a step   %lld frames   (goal 0)\n", static_cast<long long>(flam));

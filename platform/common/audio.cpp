@@ -15,7 +15,7 @@ struct State {
   std::vector<TChannel> pool;  // oldest first
   int nextId = 1;
   int64_t framesMixed = 0;  // output frames mixed since the device opened
-  long long startNs = 0;    // StartChannelsAt: 0 = at once
+  int64_t startFrame = -1;  // StartChannelsAt's frame; -1 = at once
 };
 
 // Never destroyed: the device thread may still run while the program exits.
@@ -78,7 +78,7 @@ void StopAll() {
   for (auto& c : S().pool) c->state = TChannelObj::Stopped;
   S().pool.clear();
   S().framesMixed = 0;
-  S().startNs = 0;
+  S().startFrame = -1;
 }
 
 }  // namespace audio
@@ -184,11 +184,8 @@ void ResumeChannel(const TChannel& channel) {
     std::lock_guard<std::mutex> g(audio::Lock());
     if (channel->state == TChannelObj::Paused) {
       channel->state = TChannelObj::Playing;
-      // Every channel of one start time gets the same frame; one whose frame is mixed already
-      // starts with the next frame mixed.
-      const long long at = audio::S().startNs;
-      const int64_t frame = at != 0 ? audio::BackendFrameAtLocked(at) : -1;
-      channel->voice.wait = std::max<int64_t>(0, frame - audio::S().framesMixed);
+      // A channel whose frame is mixed already starts with the next frame mixed.
+      channel->voice.wait = std::max<int64_t>(0, audio::S().startFrame - audio::S().framesMixed);
     }
   }
   audio::BackendRecord(Call::Resume, *channel, 0.0f);
@@ -196,7 +193,8 @@ void ResumeChannel(const TChannel& channel) {
 
 void StartChannelsAt(long long ns) {
   std::lock_guard<std::mutex> g(audio::Lock());
-  audio::S().startNs = ns;
+  // The frame is taken once: the device clock may learn more between two channels of one time.
+  audio::S().startFrame = ns != 0 ? audio::BackendFrameAtLocked(ns) : -1;
 }
 
 void StopScheduledChannels() {

@@ -141,3 +141,51 @@ fill_track() {
   click_and_wait $(grid_cell "$2" "$1" 16)
   for ((s = $2; s < 16; s += $3)); do press_key z; done
 }
+
+# Records through a FIFO instead of a file: a reader (music_probe.py record) appends what the driver
+# writes to $AUDIO as before and notes when each piece arrived in $AUDIO_TIMES, which tells when a
+# note would have been heard and when the machine held everything back. Call before open_window.
+record_through_fifo() {
+  AUDIO_FIFO="$WORK/audio.fifo"
+  AUDIO_TIMES="$WORK/audio.times"
+  mkfifo "$AUDIO_FIFO"
+  python3 "$MUSIC_PROBE" record "$AUDIO_FIFO" "$AUDIO" "$AUDIO_TIMES" &
+  RECORDER_PID=$!
+  export SDL_DISKAUDIOFILE="$AUDIO_FIFO"
+}
+# Fails unless $2 steps after the mark, at $1 BPM, sound on the step grid with both tracks together.
+expect_on_grid() {
+  probe_until grid "$AUDIO" "$AUDIO_TIMES" "$MARK" "$2" "$1" || fail "the steps after frame $MARK are off the grid"
+}
+
+# Holds the left button down on the fader at x $1 and moves it between y $2 and $3 until
+# stop_dragging; the window redraws on every move.
+start_dragging() {
+  local x=$1 y0=$2 y1=$3
+  xdotool mousemove --window "$WIN" "$x" "$y0" mousedown 1
+  (
+    while :; do
+      xdotool mousemove --window "$WIN" "$x" "$y1" mousemove --window "$WIN" "$x" "$y0"
+    done
+  ) &
+  DRAG_PID=$!
+}
+stop_dragging() {
+  kill "$DRAG_PID" 2>/dev/null || true
+  wait "$DRAG_PID" 2>/dev/null || true
+  DRAG_PID=""
+  xdotool mouseup 1
+}
+
+RECORDER_PID=""
+DRAG_PID=""
+# Ends the recorder and a drag too, then what lib.sh starts.
+music_cleanup() {
+  local rc=$?
+  [ -n "$DRAG_PID" ] && kill "$DRAG_PID" 2>/dev/null || true
+  [ -n "$RECORDER_PID" ] && kill "$RECORDER_PID" 2>/dev/null || true
+  [ -n "$RECORDER_PID" ] && wait "$RECORDER_PID" 2>/dev/null || true
+  (exit $rc)
+  cleanup
+}
+trap music_cleanup EXIT

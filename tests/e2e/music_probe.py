@@ -20,13 +20,31 @@
   quiet RAW FROM SECONDS
       Exit status 0 once SECONDS of sound have been recorded after FROM and all of them are silent;
       1 when something sounds in them; 2 while fewer have been recorded.
-The disk driver writes one device buffer (512 frames) per wake-up, so a note starts on a buffer
-boundary and gaps are only as exact as that.
+  record FIFO RAW TIMES
+      Reads what the driver writes into FIFO until it closes, appends it to RAW, and for every piece
+      read appends "FRAMES NANOSECONDS" to TIMES: the frames recorded so far and when they arrived.
+  grid RAW TIMES FROM N BPM
+      Judges the steps of a pattern whose notes sound on two tracks, one hard left and one hard right,
+      on every step. The driver is no clock (it sleeps a buffer's time between buffers, oversleeps on a
+      busy machine and never makes that up), so a frame is taken as heard when the driver wrote it: by
+      the arrival times in TIMES. A stretch with no arrival for three buffer times is a stall of the
+      machine; the steps heard during one and shortly after are not judged. Every other step's
+      onset is compared with the grid fitted through its neighbours (8 steps either side). Exit status
+      0 when N steps after FROM have been judged and: in at least 90 % of them both notes start on
+      one frame; the onsets' distance from the grid is at most 2.5 ms at the median and 6 ms at the
+      90th percentile (a driver on a busy machine oversleeps by a millisecond or two between the
+      moment a step is scheduled and the moment it sounds, which no clock can foresee; a step that
+      sounds when its tick is handled strays by that handling's lateness); and no more than a quarter of the
+      onsets fall on one place in the device's 512-frame buffers (notes that wait for the next buffer
+      all do). 1 otherwise; 2 until enough steps are recorded. Prints the figures.
+The disk driver writes one device buffer (512 frames) per wake-up.
 """
+import bisect
 import os
 import statistics
 import struct
 import sys
+import time
 
 LOUD = 33
 GAP = 300
@@ -70,7 +88,115 @@ def bursts(path, start, n):
     return found if len(found) == n else None
 
 
+def record(fifo, raw, times):
+    fd = os.open(fifo, os.O_RDONLY)  # waits for the program to open its device
+    total = 0
+    with open(raw, "ab", buffering=0) as out, open(times, "a", buffering=1) as log:
+        while True:
+            piece = os.read(fd, 1 << 16)
+            if not piece:
+                return 0
+            now = time.monotonic_ns()
+            out.write(piece)
+            total += len(piece)
+            log.write("%d %d\n" % (total // 4, now))
+
+
+TOGETHER_SHARE = 0.9
+MEDIAN_MS = 2.5
+P90_MS = 6.0
+ONE_PLACE_SHARE = 0.25
+STALL_MS = 3 * BUFFER * 1000.0 / RATE
+AFTER_STALL_MS = 500  # the scheduling delay and the device clock taking the new pace
+NEIGHBOURS = 8
+
+
+def onsets(x, side, total):
+    """First frames of the notes of one side (loud after GAP quiet frames)."""
+    found = []
+    quiet = GAP
+    for i in range(total):
+        if abs(x[2 * i + side]) > LOUD:
+            if quiet >= GAP:
+                found.append(i)
+            quiet = 0
+        else:
+            quiet += 1
+    return found
+
+
+def grid(path, times, start, n, bpm):
+    if not os.path.exists(times):
+        return 2
+    with open(times) as f:
+        arrivals = [tuple(int(v) for v in line.split()) for line in f if len(line.split()) == 2]
+    arrivals = [(fr, ns / 1e6) for fr, ns in arrivals]
+    if len(arrivals) < 40:
+        return 2
+    # The driver's own pace: frames over time across some 20 buffers, the median of those.
+    rate = statistics.median((arrivals[i + 20][0] - arrivals[i][0]) / (arrivals[i + 20][1] - arrivals[i][1])
+                             for i in range(len(arrivals) - 20)
+                             if arrivals[i + 20][1] > arrivals[i][1])  # frames per ms
+    ends = [a[0] for a in arrivals]
+
+    def heard(frame):
+        # The buffer holding the frame, or a later one if that came sooner (the reader woke late).
+        j = bisect.bisect_right(ends, frame)
+        best = None
+        for c in range(j, min(j + 5, len(arrivals))):
+            t = arrivals[c][1] + (frame - (arrivals[c][0] - BUFFER)) / rate
+            best = t if best is None else min(best, t)
+        return best
+
+    stalls = [(arrivals[i - 1][1], arrivals[i][1]) for i in range(1, len(arrivals))
+              if arrivals[i][1] - arrivals[i - 1][1] > STALL_MS]
+    x = frames(path, start)
+    total = len(x) // 2
+    left, right = onsets(x, 0, total), onsets(x, 1, total)
+    period = 15000.0 / bpm
+    steps = {}
+    for f in left:
+        if f + start >= ends[-1] - BUFFER or heard(f + start) is None:
+            continue
+        t = heard(f + start)
+        k = round((t - heard(left[0] + start)) / period)
+        r = min(right, key=lambda g: abs(g - f), default=None)
+        flam = abs(r - f) if r is not None and abs(r - f) < 2000 else None
+        stalled = any(a - 1 <= t <= b + AFTER_STALL_MS for a, b in stalls)
+        steps[k] = (t, flam, stalled, (f + start) % BUFFER)
+    judged = []
+    last = max(steps, default=0) - 2  # the newest notes may not be whole yet
+    for k, (t, flam, stalled, place) in sorted(steps.items()):
+        if stalled or k > last:
+            continue
+        near = [(j, u) for j, (u, _, s, _) in steps.items() if j != k and abs(j - k) <= NEIGHBOURS and not s]
+        if len(near) < NEIGHBOURS:
+            continue
+        mj = sum(j for j, _ in near) / len(near)
+        mu = sum(u for _, u in near) / len(near)
+        slope = sum((j - mj) * (u - mu) for j, u in near) / sum((j - mj) ** 2 for j, _ in near)
+        judged.append((k, t - (mu + slope * (k - mj)), flam, place))
+    if len(judged) < n:
+        return 2
+    judged = judged[:n]
+    together = sum(1 for d in judged if d[2] == 0)
+    off = sorted(abs(d[1]) for d in judged)
+    places = [d[3] for d in judged]
+    one_place = max(places.count(p) for p in places)
+    print("%d steps judged (%d stalls): both notes together in %d; off the grid p50 %.2f ms, p90 %.2f ms, "
+          "max %.2f ms; %d on the commonest place in the buffer; flams %s; driver pace %.0f frames/s"
+          % (len(judged), len(stalls), together, off[len(off) // 2], off[int(len(off) * 0.9)], off[-1], one_place,
+             sorted(set(d[2] for d in judged if d[2] != 0), key=lambda v: (v is None, v)), rate * 1000))
+    ok = (together >= TOGETHER_SHARE * len(judged) and off[len(off) // 2] <= MEDIAN_MS
+          and off[int(len(off) * 0.9)] <= P90_MS and one_place <= ONE_PLACE_SHARE * len(judged))
+    return 0 if ok else 1
+
+
 def main(argv):
+    if argv[1] == "record":
+        return record(argv[2], argv[3], argv[4])
+    if argv[1] == "grid":
+        return grid(argv[2], argv[3], int(argv[4]), int(argv[5]), float(argv[6]))
     cmd, path, start = argv[1], argv[2], int(argv[3])
     if cmd == "bursts":
         found = bursts(path, start, int(argv[4]))
@@ -97,9 +223,10 @@ def main(argv):
         period = float(argv[4]) * float(argv[5]) / 1000.0
         base = float(argv[6])
         want = [tuple(float(v) for v in note.split("/")) for note in argv[7:]]
-        # The notes of one step start one at a time; when the driver's thread mixes a buffer between
-        # two of those starts, the later ones sound one device buffer on. Notes that close together
-        # are one step's notes, and their peaks add up as they would have together.
+        # A tick handled after its notes' frame starts them at once, one after another; when the
+        # driver's thread mixes a buffer between two of those starts, the later ones sound one device
+        # buffer on. Notes that close together are one step's notes, and their peaks add up as they
+        # would have together.
         n = len(want) + SPARE
         while True:
             found = bursts(path, start, n)
