@@ -35,7 +35,8 @@ bench: setup
 	./$(BENCH_BUILD)/bin/corvane_bench
 # Full redraws through the SDL/OpenGL backend need a window: a private X server of their own.
 	SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1200x24" ./$(BENCH_BUILD)/bin/corvane_bench_gl
-# The sequencer clock over 1000 ticks at 130 BPM with a full redraw per tick: about two minutes.
+# The sequencer's timing as heard, 1000 ticks at 130 BPM with a full redraw per tick, recorded through
+# SDL's disk driver (the benchmark chooses it itself): about two minutes.
 	SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1200x24" ./$(BENCH_BUILD)/bin/corvane_bench_timer
 
 # The voice file readers under libFuzzer with AddressSanitizer and UBSan, for FUZZ_TIME seconds. New inputs

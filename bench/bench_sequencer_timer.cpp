@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -143,25 +144,20 @@ std::vector<int64_t> Onsets(const std::vector<int16_t>& samples, int side) {
   return onsets;
 }
 
-// One slope through groups of points, each group with a position of its own (least squares).
-struct Fit {
-  double slope = 0;
-  std::vector<double> intercept;
+// The least-squares line through the points.
+struct Line {
+  double slope = 0, intercept = 0;
 };
-Fit PooledFit(const std::vector<std::vector<std::pair<double, double>>>& groups) {
-  Fit f;
+Line FitLine(const std::vector<std::pair<double, double>>& points) {
+  double mx = 0, my = 0;
+  for (const auto& [x, y] : points) mx += x, my += y;
+  if (points.empty()) return {};
+  mx /= static_cast<double>(points.size());
+  my /= static_cast<double>(points.size());
   double sxy = 0, sxx = 0;
-  std::vector<std::pair<double, double>> means;
-  for (const auto& g : groups) {
-    double mx = 0, my = 0;
-    for (const auto& [x, y] : g) mx += x, my += y;
-    if (!g.empty()) mx /= static_cast<double>(g.size()), my /= static_cast<double>(g.size());
-    means.emplace_back(mx, my);
-    for (const auto& [x, y] : g) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
-  }
-  f.slope = sxx > 0 ? sxy / sxx : 0;
-  for (const auto& [mx, my] : means) f.intercept.push_back(my - f.slope * mx);
-  return f;
+  for (const auto& [x, y] : points) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
+  const double slope = sxx > 0 ? sxy / sxx : 0;
+  return {slope, my - slope * mx};
 }
 
 }  // namespace
@@ -203,12 +199,14 @@ int main() {
   PEventsSongPattern(play);  // "Play": the timer starts here
   const double startMs = Ms(start - rec.start);
   std::vector<double> handled;  // ms spent on each tick
+  std::vector<double> lateness;  // ms from due to taken from the queue
   int late = 0, ticks = 0;
   while (ticks < kTicks) {
     if (WaitEvent() != EVENT_TIMERTICK) continue;
     const Clock::time_point now = Clock::now();
     ++ticks;
-    if (Ms(now - start) > ticks * period + SongScheduleDelayMs) ++late;
+    lateness.push_back(Ms(now - start) - ticks * period);
+    if (lateness.back() > SongScheduleDelayMs) ++late;
     EventTimer();
     handled.push_back(Ms(Clock::now() - now));
   }
@@ -228,13 +226,6 @@ int main() {
     arrivals = rec.arrivals;
   }
   const std::vector<int64_t> left = Onsets(samples, 0);
-  if (getenv("DUMP")) {
-    FILE* f = fopen(getenv("DUMP"), "w");
-    for (auto& a : arrivals) fprintf(f, "A %lld %.4f\n", (long long)a.first, a.second);
-    for (auto o : left) fprintf(f, "L %lld\n", (long long)o);
-    fprintf(f, "S %.4f\n", startMs);
-    fclose(f);
-  }
   const std::vector<int64_t> right = Onsets(samples, 1);
 
   // The driver has no clock of its own: its output is heard when it is written. A buffer mixed from
@@ -242,15 +233,15 @@ int main() {
   // t + (f - N) / rate, N being the first frame of the last buffer of that piece.
   std::vector<std::pair<double, double>> line;
   for (const auto& [frames, at] : arrivals) line.emplace_back(at, static_cast<double>(frames));
-  const double deviceRate = PooledFit({line}).slope * 1000.0;  // frames per second
+  const double deviceRate = FitLine(line).slope * 1000.0;  // frames per second
   // The reader can wake late: a later piece that came sooner tells the moment better.
   auto heard = [&](int64_t f) {
     auto it = std::lower_bound(arrivals.begin(), arrivals.end(), f + 1,
                                [](const std::pair<int64_t, double>& a, int64_t v) { return a.first < v; });
     if (it == arrivals.end()) --it;
-    double best = it->second + static_cast<double>(f - (it->first - kBuffer)) * 1000.0 / deviceRate;
-    for (int i = 0; i < 4 && ++it != arrivals.end();)
-      best = std::min(best, it->second + static_cast<double>(f - (it->first - kBuffer)) * 1000.0 / deviceRate), i++;
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 5 && it != arrivals.end(); ++i, ++it)
+      best = std::min(best, it->second + static_cast<double>(f - (it->first - kBuffer)) * 1000.0 / deviceRate);
     return best;
   };
   // Stalls: when the driver wrote nothing for more than three buffer times.
@@ -270,17 +261,15 @@ int main() {
     }
     onsets.emplace_back(static_cast<double>(k), t);
   }
-  const Fit grid = PooledFit({onsets});
+  const Line grid = FitLine(onsets);
   std::vector<double> distance;
-  for (const auto& [k, t] : onsets) distance.push_back(std::abs(t - (grid.intercept[0] + grid.slope * k)));
+  for (const auto& [k, t] : onsets) distance.push_back(std::abs(t - (grid.intercept + grid.slope * k)));
   int64_t flam = 0;
   size_t r = 0;
   for (int64_t l : left) {
     while (r + 1 < right.size() && std::llabs(right[r + 1] - l) <= std::llabs(right[r] - l)) ++r;
     if (r < right.size()) flam = std::max<int64_t>(flam, std::llabs(right[r] - l));
   }
-  const double fittedMs = grid.slope;
-
   std::printf("Sequencer timing: %d ticks at %d BPM, a full redraw of the pattern page (1680 x 1050) per tick,\n"
               "a busy second thread; scheduling delay %d ms\n",
               kTicks, kBpm, SongScheduleDelayMs);
@@ -293,8 +282,10 @@ int main() {
   std::printf("  ticks handled late       %d of %d   (goal 0 on a quiet machine)\n", late, kTicks);
   std::printf("  device rate              %.1f frames/s (%+.3f %% off 44100)\n", deviceRate,
               (deviceRate / kHertz - 1) * 100);
-  std::printf("  period                   %.4f ms against %.4f ms   error %+.5f %%   (goal under 0.01 %%)\n", fittedMs,
-              period, (fittedMs - period) / period * 100.0);
+  std::printf("  period                   %.4f ms against %.4f ms   error %+.5f %%   (goal under 0.01 %%)\n", grid.slope,
+              period, (grid.slope - period) / period * 100.0);
+  std::printf("  tick taken after due     median %.3f ms   p99 %.3f ms   max %.3f ms\n", Percentile(lateness, 0.5),
+              Percentile(lateness, 0.99), Percentile(lateness, 1.0));
   std::printf("  tick handling            median %.3f ms   p99 %.3f ms\n", Percentile(handled, 0.5),
               Percentile(handled, 0.99));
   std::fflush(stdout);
