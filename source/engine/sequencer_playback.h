@@ -6,10 +6,12 @@
 // How long after its tick fell due a step sounds. A tick reaches the event thread some time after it
 // is due (the timer thread, the event queue, a frame being drawn); the notes of the step are
 // scheduled for the output frame of due time + this delay, so every step sounds the same time after
-// its tick and all notes of a step start together. A tick handled later than this starts its notes
-// at once. The value is measured: it covers tick delivery on a busy machine while "Play" still
-// answers at once.
-constexpr int SongScheduleDelayMs = 40;
+// its tick and all notes of a step start together. A tick handled later than this (less the device
+// buffer, up to 11.6 ms, that is mixed ahead) starts its notes at once. On a busy machine with the
+// pattern or mixer page redrawn at 1680 x 1050 and a fader dragged, ticks were taken up to 27 ms
+// after they fell due; 50 ms covers that and a device buffer, while the first step after "Play"
+// still sounds within a period and a twentieth of a second.
+constexpr int SongScheduleDelayMs = 50;
 
 // Starts (or restarts, replacing the running timer) the step timer at SongBpm / 15 ticks per second in
 // playback mode `mode` (1 pattern, 2/3 sequence, 4/5 song). Notes scheduled by the timer replaced and
