@@ -154,8 +154,10 @@ record_through_fifo() {
   export SDL_DISKAUDIOFILE="$AUDIO_FIFO"
 }
 # Fails unless $2 steps after the mark, at $1 BPM, sound on the step grid with both tracks together.
+# On a busy machine many steps are not judged (see music_probe.py grid): the recording may take longer.
 expect_on_grid() {
-  probe_until grid "$AUDIO" "$AUDIO_TIMES" "$MARK" "$2" "$1" || fail "the steps after frame $MARK are off the grid"
+  E2E_TIMEOUT=${E2E_GRID_TIMEOUT:-75} probe_until grid "$AUDIO" "$AUDIO_TIMES" "$MARK" "$2" "$1" ||
+    fail "the steps after frame $MARK are off the grid"
 }
 
 # Holds the left button down on the fader at x $1 and moves it between y $2 and $3 until

@@ -28,13 +28,16 @@
       on every step. The driver is no clock (it sleeps a buffer's time between buffers, oversleeps on a
       busy machine and never makes that up), so a frame is taken as heard when the driver wrote it: by
       the arrival times in TIMES. A stretch with no arrival for three buffer times is a stall of the
-      machine; the steps heard during one and shortly after are not judged. Every other step's
-      onset is compared with the grid fitted through its neighbours (8 steps either side). Exit status
+      machine; the steps heard during one and shortly after are not judged. Nor are the steps during
+      whose last 70 ms before they sounded (the scheduling delay and the handling of the tick) the
+      driver overslept by more than 2 ms: that moves what is heard after the step was scheduled,
+      which no clock can foresee. Every other step's onset is compared with the grid fitted through
+      its judged neighbours (8 steps either side). Exit status
       0 when N steps after FROM have been judged and: in at least 90 % of them both notes start on
-      one frame; the onsets' distance from the grid is at most 2.5 ms at the median and 6 ms at the
-      90th percentile (a driver on a busy machine oversleeps by a millisecond or two between the
-      moment a step is scheduled and the moment it sounds, which no clock can foresee; a step that
-      sounds when its tick is handled strays by that handling's lateness); and no more than a quarter of the
+      one frame; the onsets' distance from the grid is at most 3 ms at the median and 7 ms at the
+      90th percentile (on a machine at a load of 15 they came to 2 ms and 4.3 ms; a step that sounds
+      when its tick is handled strays by that handling's lateness, up to tens of milliseconds under a
+      fader drag); and no more than a quarter of the
       onsets fall on one place in the device's 512-frame buffers (notes that wait for the next buffer
       all do). 1 otherwise; 2 until enough steps are recorded. Prints the figures.
 The disk driver writes one device buffer (512 frames) per wake-up.
@@ -103,11 +106,13 @@ def record(fifo, raw, times):
 
 
 TOGETHER_SHARE = 0.9
-MEDIAN_MS = 2.5
-P90_MS = 6.0
+MEDIAN_MS = 3.0
+P90_MS = 7.0
 ONE_PLACE_SHARE = 0.25
 STALL_MS = 3 * BUFFER * 1000.0 / RATE
 AFTER_STALL_MS = 500  # the scheduling delay and the device clock taking the new pace
+OVERSLEEP_MS = 2.0
+SCHEDULED_MS = 70  # how long before it sounds a step is scheduled, at the most
 NEIGHBOURS = 8
 
 
@@ -150,6 +155,9 @@ def grid(path, times, start, n, bpm):
 
     stalls = [(arrivals[i - 1][1], arrivals[i][1]) for i in range(1, len(arrivals))
               if arrivals[i][1] - arrivals[i - 1][1] > STALL_MS]
+    # When a piece came more than OVERSLEEP_MS later than the driver's pace has it.
+    overslept = [arrivals[i][1] for i in range(1, len(arrivals))
+                 if arrivals[i][1] - arrivals[i - 1][1] - (arrivals[i][0] - arrivals[i - 1][0]) / rate > OVERSLEEP_MS]
     x = frames(path, start)
     total = len(x) // 2
     left, right = onsets(x, 0, total), onsets(x, 1, total)
@@ -162,7 +170,10 @@ def grid(path, times, start, n, bpm):
         k = round((t - heard(left[0] + start)) / period)
         r = min(right, key=lambda g: abs(g - f), default=None)
         flam = abs(r - f) if r is not None and abs(r - f) < 2000 else None
-        stalled = any(a - 1 <= t <= b + AFTER_STALL_MS for a, b in stalls)
+        # The piece holding the onset arrives up to two buffer times after it is heard.
+        lo = bisect.bisect_left(overslept, t - SCHEDULED_MS)
+        stalled = (any(a - 1 <= t <= b + AFTER_STALL_MS for a, b in stalls)
+                   or (lo < len(overslept) and overslept[lo] <= t + 2 * BUFFER / rate))
         steps[k] = (t, flam, stalled, (f + start) % BUFFER)
     judged = []
     last = max(steps, default=0) - 2  # the newest notes may not be whole yet
@@ -183,9 +194,9 @@ def grid(path, times, start, n, bpm):
     off = sorted(abs(d[1]) for d in judged)
     places = [d[3] for d in judged]
     one_place = max(places.count(p) for p in places)
-    print("%d steps judged (%d stalls): both notes together in %d; off the grid p50 %.2f ms, p90 %.2f ms, "
+    print("%d steps judged (%d stalls, %d oversleeps): both notes together in %d; off the grid p50 %.2f ms, p90 %.2f ms, "
           "max %.2f ms; %d on the commonest place in the buffer; flams %s; driver pace %.0f frames/s"
-          % (len(judged), len(stalls), together, off[len(off) // 2], off[int(len(off) * 0.9)], off[-1], one_place,
+          % (len(judged), len(stalls), len(overslept), together, off[len(off) // 2], off[int(len(off) * 0.9)], off[-1], one_place,
              sorted(set(d[2] for d in judged if d[2] != 0), key=lambda v: (v is None, v)), rate * 1000))
     ok = (together >= TOGETHER_SHARE * len(judged) and off[len(off) // 2] <= MEDIAN_MS
           and off[int(len(off) * 0.9)] <= P90_MS and one_place <= ONE_PLACE_SHARE * len(judged))

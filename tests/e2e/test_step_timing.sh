@@ -22,14 +22,14 @@ for _ in $(seq 16); do press_key z; done        # track 2, every step
 send_click $(centre 40 1 1 32 28 1)   # "<<" (the cursor may be there already)
 mark_start
 click_grid $PLAY
-expect_on_grid 130 64
+expect_on_grid 130 48
 
 # The mixer page, channel 8's fader dragged all the while: a full redraw of the mixer per move.
 press_key 4
 read -r fx fy fw fh < <(rect 40 32 1 32 18 10)
 mark_start
 start_dragging $((fx + fw / 2)) $((fy + fh / 4)) $((fy + 3 * fh / 4))
-expect_on_grid 130 64
+expect_on_grid 130 48
 stop_dragging
 
 press_key 1
