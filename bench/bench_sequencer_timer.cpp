@@ -53,7 +53,7 @@ constexpr int kBpm = 130;
 constexpr double kHertz = 44100.0;
 constexpr int kLoud = 1000;             // a note's first frame is far above this, silence far below
 constexpr int kQuietBeforeOnset = 800;  // frames of silence before a note's first frame
-constexpr int kBuffer = 512;  // frames the disk driver writes at a time
+constexpr int kBuffer = 512;            // frames the disk driver writes at a time
 constexpr double kStallMs = 3 * kBuffer * 1000.0 / kHertz;
 constexpr double kAfterStallMs = 400;  // onsets this long after a stall (plus the delay) are left out
 
@@ -62,7 +62,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // What the disk driver wrote, and when each piece arrived.
 struct Recording {
   std::mutex lock;
-  std::vector<int16_t> samples;  // interleaved stereo
+  std::vector<int16_t> samples;                      // interleaved stereo
   std::vector<std::pair<int64_t, double>> arrivals;  // frames written so far, ms after the start
   Clock::time_point start;
   int64_t Frames() {
@@ -198,7 +198,7 @@ int main() {
   const Clock::time_point start = Clock::now();
   PEventsSongPattern(play);  // "Play": the timer starts here
   const double startMs = Ms(start - rec.start);
-  std::vector<double> handled;  // ms spent on each tick
+  std::vector<double> handled;   // ms spent on each tick
   std::vector<double> lateness;  // ms from due to taken from the queue
   int late = 0, ticks = 0;
   while (ticks < kTicks) {
@@ -270,11 +270,11 @@ int main() {
     while (r + 1 < right.size() && std::llabs(right[r + 1] - l) <= std::llabs(right[r] - l)) ++r;
     if (r < right.size()) flam = std::max<int64_t>(flam, std::llabs(right[r] - l));
   }
-  std::printf("Sequencer timing: %d ticks at %d BPM, a full redraw of the pattern page (1680 x 1050) per tick,\n"
-              "a busy second thread; scheduling delay %d ms\n",
-              kTicks, kBpm, SongScheduleDelayMs);
-  std::printf("  notes recorded           %zu left, %zu right (expected %d each)\n", left.size(), right.size(),
-              kTicks);
+  std::printf(
+      "Sequencer timing: %d ticks at %d BPM, a full redraw of the pattern page (1680 x 1050) per tick,\n"
+      "a busy second thread; scheduling delay %d ms\n",
+      kTicks, kBpm, SongScheduleDelayMs);
+  std::printf("  notes recorded           %zu left, %zu right (expected %d each)\n", left.size(), right.size(), kTicks);
   std::printf("  device stalls            %zu (onsets left out after them: %d)\n", stalls.size(), skipped);
   std::printf("  onset from fitted grid   p50 %.3f ms   p99 %.3f ms   max %.3f ms   (goal p99 under 1 ms)\n",
               Percentile(distance, 0.5), Percentile(distance, 0.99), Percentile(distance, 1.0));
@@ -282,8 +282,8 @@ int main() {
   std::printf("  ticks handled late       %d of %d   (goal 0 on a quiet machine)\n", late, kTicks);
   std::printf("  device rate              %.1f frames/s (%+.3f %% off 44100)\n", deviceRate,
               (deviceRate / kHertz - 1) * 100);
-  std::printf("  period                   %.4f ms against %.4f ms   error %+.5f %%   (goal under 0.01 %%)\n", grid.slope,
-              period, (grid.slope - period) / period * 100.0);
+  std::printf("  period                   %.4f ms against %.4f ms   error %+.5f %%   (goal under 0.01 %%)\n",
+              grid.slope, period, (grid.slope - period) / period * 100.0);
   std::printf("  tick taken after due     median %.3f ms   p99 %.3f ms   max %.3f ms\n", Percentile(lateness, 0.5),
               Percentile(lateness, 0.99), Percentile(lateness, 1.0));
   std::printf("  tick handling            median %.3f ms   p99 %.3f ms\n", Percentile(handled, 0.5),

@@ -31,12 +31,12 @@ class DeviceClock {
   // Frames per second, as fitted (the nominal rate until a fit spans long enough).
   double Rate() const { return rate_; }
 
-  static constexpr int64_t kFitSpanNs = 8'000'000'000;     // the rate's fit looks this far back
-  static constexpr int64_t kMinFitSpanNs = 250'000'000;    // a shorter one keeps the nominal rate
-  static constexpr int64_t kSettledNs = 1'000'000'000;     // jumps are looked for once the fit spans this
-  static constexpr int64_t kRecentNs = 250'000'000;        // the position's earliest callback, this far back
-  static constexpr int64_t kJumpNs = 4'000'000;            // behind by this much ...
-  static constexpr size_t kJumpCallbacks = 3;              // ... in this many callbacks running is a jump
+  static constexpr int64_t kFitSpanNs = 8'000'000'000;   // the rate's fit looks this far back
+  static constexpr int64_t kMinFitSpanNs = 250'000'000;  // a shorter one keeps the nominal rate
+  static constexpr int64_t kSettledNs = 1'000'000'000;   // jumps are looked for once the fit spans this
+  static constexpr int64_t kRecentNs = 250'000'000;      // the position's earliest callback, this far back
+  static constexpr int64_t kJumpNs = 4'000'000;          // behind by this much ...
+  static constexpr size_t kJumpCallbacks = 3;            // ... in this many callbacks running is a jump
 
  private:
   struct Point {

@@ -34,8 +34,9 @@ void PanGains(float volume, float pan, float& left, float& right);
 
 // Adds every voice into `frames` stereo output frames (overwriting `out`), linearly interpolated and
 // clipped to 16 bits, and advances the voices. A voice still waiting starts on its frame inside the
-// buffer, so notes start where they were scheduled, not on the next buffer's edge. A one-shot voice that runs off its end gets `ended`;
-// a looping voice wraps to its first frame. Voices already ended contribute nothing.
+// buffer, so notes start where they were scheduled, not on the next buffer's edge. A one-shot voice
+// that runs off its end gets `ended`; a looping voice wraps to its first frame. Voices already ended
+// contribute nothing.
 void Mix(Voice* const* voices, size_t count, int16_t* out, int frames);
 
 }  // namespace mixer

@@ -72,7 +72,8 @@ TEST_F(StepTiming, StepsSoundOnTheirFramesHoweverLateTheTicksAreHandled) {
   EXPECT_EQ(Onsets(kRight), want);
   // The same as start + round(k x period) in frames, the period being 15 / BPM seconds.
   const double period = 44100 * 15.0 / SongBpm;
-  for (int k = 2; k <= 10; k++) EXPECT_EQ(want[k - 1] - want[0], std::llround((k - 1) * period) + (want[0] - StepFrame(1)));
+  for (int k = 2; k <= 10; k++)
+    EXPECT_EQ(want[k - 1] - want[0], std::llround((k - 1) * period) + (want[0] - StepFrame(1)));
 }
 
 // A tick handled after its frame has been played sounds at once, both lanes together.

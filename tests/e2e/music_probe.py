@@ -156,8 +156,7 @@ def grid(path, times, start, n, bpm):
     stalls = [(arrivals[i - 1][1], arrivals[i][1]) for i in range(1, len(arrivals))
               if arrivals[i][1] - arrivals[i - 1][1] > STALL_MS]
     # When a piece came more than OVERSLEEP_MS later than the driver's pace has it.
-    overslept = [arrivals[i][1] for i in range(1, len(arrivals))
-                 if arrivals[i][1] - arrivals[i - 1][1] - (arrivals[i][0] - arrivals[i - 1][0]) / rate > OVERSLEEP_MS]
+    overslept = [b[1] for a, b in zip(arrivals, arrivals[1:]) if b[1] - a[1] - (b[0] - a[0]) / rate > OVERSLEEP_MS]
     x = frames(path, start)
     total = len(x) // 2
     left, right = onsets(x, 0, total), onsets(x, 1, total)
@@ -194,10 +193,11 @@ def grid(path, times, start, n, bpm):
     off = sorted(abs(d[1]) for d in judged)
     places = [d[3] for d in judged]
     one_place = max(places.count(p) for p in places)
-    print("%d steps judged (%d stalls, %d oversleeps): both notes together in %d; off the grid p50 %.2f ms, p90 %.2f ms, "
-          "max %.2f ms; %d on the commonest place in the buffer; flams %s; driver pace %.0f frames/s"
-          % (len(judged), len(stalls), len(overslept), together, off[len(off) // 2], off[int(len(off) * 0.9)], off[-1], one_place,
-             sorted(set(d[2] for d in judged if d[2] != 0), key=lambda v: (v is None, v)), rate * 1000))
+    flams = sorted(set(d[2] for d in judged if d[2] != 0), key=lambda v: (v is None, v))
+    print("%d steps judged (%d stalls, %d oversleeps): both notes together in %d; off the grid p50 %.2f ms, "
+          "p90 %.2f ms, max %.2f ms; %d on the commonest place in the buffer; flams %s; driver pace %.0f frames/s"
+          % (len(judged), len(stalls), len(overslept), together, off[len(off) // 2], off[int(len(off) * 0.9)],
+             off[-1], one_place, flams, rate * 1000))
     ok = (together >= TOGETHER_SHARE * len(judged) and off[len(off) // 2] <= MEDIAN_MS
           and off[int(len(off) * 0.9)] <= P90_MS and one_place <= ONE_PLACE_SHARE * len(judged))
     return 0 if ok else 1

@@ -264,12 +264,12 @@ class ScheduledStart : public MixerTest {
 // Channels started while a start time is set wait for the frame of that time, together; a start
 // time already passed starts them at once; afterwards channels start at once again.
 TEST_F(ScheduledStart, ChannelsWaitForTheFrameOfTheirStartTime) {
-  headless::SetClock(10);                      // frame 441 plays now
+  headless::SetClock(10);  // frame 441 plays now
   EXPECT_EQ(headless::MixToClock().size(), 2u * 441);
-  StartChannelsAt(20'000'000 + 500'000);       // 20.5 ms: frame 904.05 -> 904
+  StartChannelsAt(20'000'000 + 500'000);  // 20.5 ms: frame 904.05 -> 904
   Start(100);
   Start(200);
-  StartChannelsAt(5'000'000);                  // passed: at once
+  StartChannelsAt(5'000'000);  // passed: at once
   Start(1000);
   StartChannelsAt(0);
   headless::SetClock(30);
