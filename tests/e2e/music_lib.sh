@@ -181,12 +181,13 @@ stop_dragging() {
 
 RECORDER_PID=""
 DRAG_PID=""
-# Ends the recorder and a drag too, then what lib.sh starts.
+# Ends the recorder and a drag too, then what lib.sh starts, which reads the test's status from $?.
 music_cleanup() {
   local rc=$?
   [ -n "$DRAG_PID" ] && kill "$DRAG_PID" 2>/dev/null || true
   [ -n "$RECORDER_PID" ] && kill "$RECORDER_PID" 2>/dev/null || true
   [ -n "$RECORDER_PID" ] && wait "$RECORDER_PID" 2>/dev/null || true
+  set +e  # a failed test's status must not end the trap before cleanup
   (exit $rc)
   cleanup
 }
