@@ -149,8 +149,12 @@ TChannel CueSound(const TSound& sound, const TChannel& channel) {
     audio::PruneLocked();
     auto& pool = audio::S().pool;
     while (pool.size() >= static_cast<size_t>(audio::kPoolSize)) {
-      pool.front()->state = TChannelObj::Stopped;
-      pool.erase(pool.begin());
+      // A looping sound is oldest almost at once and never ends by itself (the loop audition): a busy
+      // pattern would otherwise silence it while its page still shows it playing. One-shots go first.
+      auto victim = std::find_if(pool.begin(), pool.end(), [](const TChannel& c) { return !c->voice.loop; });
+      if (victim == pool.end()) victim = pool.begin();
+      (*victim)->state = TChannelObj::Stopped;
+      pool.erase(victim);
     }
     if (ch->id == 0) ch->id = audio::S().nextId++;
     ch->sound = sound;

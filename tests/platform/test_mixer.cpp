@@ -173,6 +173,19 @@ TEST_F(MixerTest, FullPoolHandsTheOldestChannelOver) {
   EXPECT_EQ(ChannelPlaying(chans[1]), 1);
 }
 
+TEST_F(MixerTest, FullPoolTakesOverOneShotsBeforeALoop) {
+  TSound loop = LoadSound(Mono({1000}), 1);
+  TSound note = LoadSound(Mono(std::vector<int16_t>(100, 1)), 0);
+  TChannel audition = PlaySound(loop);
+  std::vector<TChannel> notes;
+  for (int i = 0; i < 63; ++i) notes.push_back(PlaySound(note));
+  for (int i = 0; i < 10; ++i) PlaySound(note);
+  EXPECT_EQ(ChannelPlaying(audition), 1);
+  EXPECT_EQ(ChannelPlaying(notes[0]), 0);
+  EXPECT_EQ(ChannelPlaying(notes[10]), 1);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 1000 + 63);
+}
+
 TEST_F(MixerTest, CallsAreLoggedAndNullsAreHarmless) {
   EXPECT_FALSE(CreateAudioSample(0, 44100, SF_MONO16LE));
   EXPECT_FALSE(CreateAudioSample(10, 44100, 3));
