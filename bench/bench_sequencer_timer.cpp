@@ -288,6 +288,13 @@ int main() {
               Percentile(lateness, 0.99), Percentile(lateness, 1.0));
   std::printf("  tick handling            median %.3f ms   p99 %.3f ms\n", Percentile(handled, 0.5),
               Percentile(handled, 0.99));
+  // How evenly the driver wrote: each oversleep delays everything after it for good, and a note already
+  // scheduled when it happens comes out late by that much.
+  std::vector<double> gaps;
+  for (size_t i = 1; i < arrivals.size(); i++) gaps.push_back(arrivals[i].second - arrivals[i - 1].second);
+  std::printf("  driver writes            %.0f frames every %.3f ms (p50)   p99 %.3f ms   max %.3f ms\n",
+              arrivals.size() > 1 ? static_cast<double>(arrivals[1].first - arrivals[0].first) : 0.0,
+              Percentile(gaps, 0.5), Percentile(gaps, 0.99), Percentile(gaps, 1.0));
   std::fflush(stdout);
   unlink(fifo.c_str());
   rmdir(folder);

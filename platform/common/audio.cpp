@@ -196,6 +196,9 @@ void ResumeChannel(const TChannel& channel) {
 }
 
 void StartChannelsAt(long long ns) {
+  // The first step of a program that has sounded nothing yet: a device not open has no clock, and
+  // its notes would start at once, a whole delay ahead of every step after them.
+  if (ns != 0) audio::BackendOpenDevice();
   std::lock_guard<std::mutex> g(audio::Lock());
   // The frame is taken once: the device clock may learn more between two channels of one time.
   audio::S().startFrame = ns != 0 ? audio::BackendFrameAtLocked(ns) : -1;
