@@ -3,7 +3,8 @@
 # a one-segment tone chosen as the loop plays as a loop whose period is the loop buffer's length;
 # a crossfade change and a range change rebuild it while it plays; it goes on while another page is
 # shown and another voice chosen, and "Accept Loop" stops it on the loop page; after that, "0%" plays
-# the stored loop again at its full length, and "Reject Loop" stops it.
+# the stored loop again at its full length, and "Reject Loop" stops it; the window closed while a loop
+# sounds ends the program with its settings written.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/screen_lib.sh"
 source "$(dirname "$0")/input_lib.sh"
@@ -110,6 +111,10 @@ click_grid 40 8 6 32 27 1  # "Reject Loop"
 FROM=$(mark)
 expect_silence "$FROM" "after Reject Loop"
 
+# "20%" plays it once more; closing the window while it sounds ends the program cleanly, settings kept.
+click_grid 40 6 2 32 24 1
+expect_period "$(mark)" 101
 close_window "$WIN"
 wait_corvane_exit
+expect_settings /v /s 0 255 0 2
 echo PASS

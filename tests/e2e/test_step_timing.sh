@@ -32,8 +32,8 @@ start_dragging $((fx + fw / 2)) $((fy + fh / 4)) $((fy + 3 * fh / 4))
 expect_on_grid 130 48
 stop_dragging
 
-press_key 1
-click_grid $SECOND_TRANSPORT   # "Stop"
-close_window "$WIN"
+# SIGTERM while the pattern plays (a session logging out) ends the program cleanly, settings written.
+kill -s TERM "$CORVANE_PID"
 wait_corvane_exit
+expect_settings /v /s 0 255 0 2
 echo PASS
