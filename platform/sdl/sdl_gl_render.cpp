@@ -32,7 +32,16 @@ struct Vertex {
   Rgba c;
 };
 
-Rgba Float(Color c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+// The last colour turned, kept: runs of primitives share one.
+Rgba Float(Color c) {
+  static Color last{0, 0, 0, 0};
+  static Rgba turned{0.0f, 0.0f, 0.0f, 0.0f};
+  if (c.r != last.r || c.g != last.g || c.b != last.b || c.a != last.a) {
+    last = c;
+    turned = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  }
+  return turned;
+}
 
 enum class Prim { Triangles, Lines };
 
@@ -55,27 +64,43 @@ struct Batch {
   bool Empty() const { return vertices.empty(); }
 };
 
-// The pixels a primitive may touch, as a closed range of pixel columns and rows.
-struct Box {
+// A closed range of pixel columns and rows.
+struct Pixels {
   int x0, y0, x1, y1;
-  bool Touches(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  bool Touches(const Pixels& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+int Column(float centre, bool up) {
+  const float v = std::clamp(centre - 0.5f, -1e6f, 1e6f);
+  const int t = static_cast<int>(v);  // toward 0
+  const float back = static_cast<float>(t);
+  return up ? t - (back > v ? 1 : 0) : t + (back < v ? 1 : 0);
+}
+
+// The pixels a primitive may touch: those whose centres lie in [x0, x1] x [y0, y1]. Every primitive
+// has one and most only join a run's union, so the box keeps the centres' extent and becomes pixel
+// columns and rows only where two are tested for touching; the columns of a union are the union of
+// the columns, as they grow with the extent.
+struct Box {
+  float x0, y0, x1, y1;
   void Add(const Box& o) {
     x0 = std::min(x0, o.x0);
     y0 = std::min(y0, o.y0);
     x1 = std::max(x1, o.x1);
     y1 = std::max(y1, o.y1);
   }
+  Pixels Covered() const { return {Column(x0, false), Column(y0, false), Column(x1, true), Column(y1, true)}; }
 };
-
-int Column(float centre, bool up) {
-  const float v = std::clamp(centre - 0.5f, -1e6f, 1e6f);
-  return static_cast<int>(up ? std::floor(v) : std::ceil(v));
-}
 
 // Pixels whose centres lie in [x0, x1] x [y0, y1], widened by `grow`.
 Box BoxOf(float x0, float y0, float x1, float y1, float grow = 0.0f) {
-  return {Column(std::min(x0, x1) - grow, false), Column(std::min(y0, y1) - grow, false),
-          Column(std::max(x0, x1) + grow, true), Column(std::max(y0, y1) + grow, true)};
+  return {std::min(x0, x1) - grow, std::min(y0, y1) - grow, std::max(x0, x1) + grow, std::max(y0, y1) + grow};
+}
+
+// The pixels [x0, x1) x [y0, y1).
+Box SpanBox(int x0, int y0, int x1, int y1) {
+  return {static_cast<float>(x0) + 0.5f, static_cast<float>(y0) + 0.5f, static_cast<float>(x1) - 0.5f,
+          static_cast<float>(y1) - 0.5f};
 }
 
 Box TriangleBox(float x0, float y0, float x1, float y1, float x2, float y2) {
@@ -101,13 +126,23 @@ struct Raw {
 // Depth as the painter's order of layers (BeginLayers): each layer lies a step above the one before,
 // and the depth buffer is cleared only when the steps run out. Steps of several depth units keep two
 // layers apart whatever rounding the rasteriser does on the way.
+// The window has no depth buffer: with one, Mesa's software rasteriser no longer lets an opaque shape
+// that covers a whole tile drop what was binned for that tile before it, and every frame of every page
+// (each paints its whole area) cost about a third of a bare frame more. Layers are drawn instead into
+// a target of their own with a depth buffer, stored from the bottom as the canvas the program drew
+// into before was, and drawn with the window's tie moves off, so it holds the canvas's pixels; at
+// EndLayers what they covered is laid into the window.
 struct Layers {
   bool on = false;
-  bool available = false;  // the window has a depth buffer
-  long next = 1;           // the next layer's number; 0 is the cleared depth
-  long last = 0;           // the number the steps run out at
-  float step = 0.0f;       // depth of one layer
-  Key current;             // the kind of the last primitive; a new kind starts a layer
+  bool available = true;  // false once the target could not be made: layers are then drawn in order
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+  bool tiesWereOn = true;
+  bool coveredAny = false;
+  Box covered{0.0f, 0.0f, 0.0f, 0.0f};  // the pixels the layers may have touched
+  long next = 1;                        // the next layer's number; 0 is the cleared depth
+  long last = 0;                        // the number the steps run out at
+  float step = 0.0f;                    // depth of one layer
+  Key current;                          // the kind of the last primitive; a new kind starts a layer
   bool started = false;
   float z = 0.0f;  // vertex z of the current layer
   std::vector<Batch> batches;
@@ -222,19 +257,21 @@ void StartLayer() {
   ++l.next;
 }
 
-Batch& UseLayered(const Key& key) {
+Batch& UseLayered(const Key& key, const Box& box) {
   Layers& l = tg.layers;
   if (!l.started || !(l.current == key)) {
     l.current = key;
     l.started = true;
     StartLayer();
   }
-  if (OrderFree(key)) {
-    for (Batch& b : l.batches)
-      if (b.key == key && !b.Empty()) return b;
+  if (l.coveredAny) {
+    l.covered.Add(box);
   } else {
-    Flush();
+    l.covered = box;
+    l.coveredAny = true;
   }
+  for (Batch& b : l.batches)
+    if (b.key == key && !b.Empty()) return b;
   for (Batch& b : l.batches)
     if (b.Empty()) {
       b.key = key;
@@ -245,8 +282,9 @@ Batch& UseLayered(const Key& key) {
 }
 
 bool TouchesOver(const Box& box) {
+  const Pixels p = box.Covered();
   for (const Box& b : tg.overBoxes)
-    if (b.Touches(box)) return true;
+    if (b.Covered().Touches(p)) return true;
   return false;
 }
 
@@ -273,7 +311,12 @@ Batch& Over(const Key& key, const Box& box) {
 // A primitive goes over when it is of over's kind or over is free; under when it is of under's kind
 // (or under is free) and touches nothing over holds; otherwise both are drawn and it starts over anew.
 Batch& Use(const Key& key, const Box& box) {
-  if (tg.layers.on) return UseLayered(key);
+  if (tg.layers.on) {
+    if (OrderFree(key)) return UseLayered(key, box);
+    // Anything blended or cut out needs what lies under it in the window: the layers so far go there,
+    // and the rest is drawn in order.
+    EndLayers();
+  }
   Batch& under = tg.under;
   Batch& over = tg.over;
   if (!over.Empty() && over.key == key) return Over(key, box);
@@ -360,20 +403,56 @@ GLuint MakeAtlas() {
 }
 
 void SetUpLayers() {
+  tg.layers = Layers();
+  glDepthFunc(GL_GEQUAL);
+  glClearDepth(0.0);
+  glDepthMask(GL_TRUE);
+}
+
+void DeleteLayerTarget() {
   Layers& l = tg.layers;
+  if (l.framebuffer) glDeleteFramebuffers(1, &l.framebuffer);
+  if (l.colour) glDeleteTextures(1, &l.colour);
+  if (l.depth) glDeleteRenderbuffers(1, &l.depth);
+  l.framebuffer = l.colour = l.depth = 0;
+}
+
+// The layers' own target, the window's size, made the first time layers are asked for; bound on
+// success.
+bool MakeLayerTarget() {
+  Layers& l = tg.layers;
+  if (l.framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, l.framebuffer);
+    return true;
+  }
+  l.colour = MakeTexture(nullptr, tg.width, tg.height, GL_NEAREST);
+  glGenRenderbuffers(1, &l.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, l.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tg.width, tg.height);
+  glGenFramebuffers(1, &l.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, l.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.colour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, l.depth);
   GLint bits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &bits);
-  l = Layers();
-  l.available = bits >= 16;
-  if (!l.available) return;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || bits < 16) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DeleteLayerTarget();
+    l.available = false;
+    return false;
+  }
   const double units = static_cast<double>((1LL << std::min(bits, 24)) - 1);
   constexpr double kUnitsPerLayer = 8.0;
   l.step = static_cast<float>(kUnitsPerLayer / units);
   l.last = static_cast<long>(units / kUnitsPerLayer) - 2;
-  glDepthFunc(GL_GEQUAL);
-  glClearDepth(0.0);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  return true;
+}
+
+// Back to drawing into the window: the back buffer and its viewport (the picture sits at the top of
+// a drawable that may be taller).
+void BindWindow() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, tg.drawableHeight - tg.height, tg.width, tg.height);
 }
 
 }  // namespace
@@ -389,7 +468,7 @@ bool Init(int width, int height, int drawableHeight) {
   if (glGetError() != GL_NO_ERROR) return false;
   tg.atlas = MakeAtlas();
 
-  glViewport(0, tg.drawableHeight - height, width, height);
+  BindWindow();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0.0, width, height, 0.0, -1.0, 1.0);  // window pixels, y down
@@ -414,6 +493,7 @@ void Shutdown() {
   tg.under.vertices.clear();
   tg.over.vertices.clear();
   if (tg.atlas) glDeleteTextures(1, &tg.atlas);
+  DeleteLayerTarget();
   if (tg.kept) glDeleteTextures(1, &tg.kept);
   tg = Target();
 }
@@ -429,7 +509,7 @@ void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend) {
   if (x1 <= x0 || y1 <= y0) return;
   const Key lines = LineKey(c, blend, 1.0f);
   const bool thin = x1 - x0 == 1 || y1 - y0 == 1;
-  const Box box{x0, y0, x1 - 1, y1 - 1};
+  const Box box = SpanBox(x0, y0, x1, y1);
   const bool join = tg.layers.on ? OrderFree(lines) : Joins(lines, box);
   if (!thin || !join) {
     Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), c, blend);
@@ -486,19 +566,42 @@ void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, in
 }
 
 void BeginLayers() {
-  if (!tg.ready || !tg.layers.available || tg.layers.on) return;
-  Flush();
-  tg.layers.on = true;
-  tg.layers.started = false;
+  Layers& l = tg.layers;
+  if (!tg.ready || !l.available || l.on) return;
+  Flush();  // also whatever still samples the target from the layers before
+  if (!MakeLayerTarget()) return;
+  glViewport(0, 0, tg.width, tg.height);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
+  l.on = true;
+  l.started = false;
+  l.next = 1;
+  l.coveredAny = false;
+  l.tiesWereOn = ties::On();
+  ties::SetOn(false);
 }
 
 void EndLayers() {
-  if (!tg.layers.on) return;
+  Layers& l = tg.layers;
+  if (!l.on) return;
   Flush();
   glDisable(GL_DEPTH_TEST);
-  tg.layers.on = false;
-  tg.layers.z = 0.0f;
+  BindWindow();
+  l.on = false;
+  l.z = 0.0f;
+  ties::SetOn(l.tiesWereOn);
+  // What the layers covered goes into the window, pixel for pixel: the target's rows run from the
+  // bottom, so v runs down from 1; transparent texels (nothing drawn there) are cut away.
+  if (!l.coveredAny) return;
+  const Pixels p = l.covered.Covered();
+  const Pixels c{std::max(p.x0, 0), std::max(p.y0, 0), std::min(p.x1, tg.width - 1), std::min(p.y1, tg.height - 1)};
+  if (c.x1 < c.x0 || c.y1 < c.y0) return;
+  const float w = static_cast<float>(tg.width), h = static_cast<float>(tg.height);
+  const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0);
+  const float x1 = static_cast<float>(c.x1 + 1), y1 = static_cast<float>(c.y1 + 1);
+  Batch& b = Use({Prim::Triangles, l.colour, 1, true, 1.0f}, SpanBox(c.x0, c.y0, c.x1 + 1, c.y1 + 1));
+  Quad(b, x0, y0, x1, y1, x0 / w, 1.0f - y0 / h, x1 / w, 1.0f - y1 / h, Float({255, 255, 255, 255}));
 }
 
 unsigned UploadTexture(const uint8_t* rgba, int width, int height) {
@@ -524,6 +627,7 @@ long DrawCalls() { return tg.drawCalls; }
 long LinesDrawn() { return tg.lines; }
 
 bool ReadFrame(std::vector<uint8_t>& rgb, int& width, int& height) {
+  EndLayers();
   Flush();
   if (!tg.ready) return false;
   width = tg.width;
@@ -539,6 +643,7 @@ bool ReadFrame(std::vector<uint8_t>& rgb, int& width, int& height) {
 }
 
 void Clear(int r, int g, int b) {
+  EndLayers();
   Flush();
   if (!tg.ready) return;
   glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
@@ -549,6 +654,7 @@ void SetKeepsFrame(bool keeps) { tg.keepsFrame = keeps; }
 bool KeepsFrame() { return tg.keepsFrame; }
 
 bool TopLeftIs(int r, int g, int b) {
+  EndLayers();
   Flush();
   if (!tg.ready) return false;
   uint8_t p[3] = {};
@@ -587,6 +693,7 @@ void RawBegin(int mode, int blend) {
   r.count = 0;
   r.batched = mode == GL_TRIANGLES;
   if (r.batched) return;
+  EndLayers();
   Flush();
   if (!tg.ready) {
     r.open = false;
@@ -596,7 +703,6 @@ void RawBegin(int mode, int blend) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisable(GL_TEXTURE_2D);
-  if (tg.layers.on) glDisable(GL_DEPTH_TEST);
   ApplyBlend(blend, false);
   ++tg.drawCalls;
   glBegin(static_cast<GLenum>(mode));
@@ -641,7 +747,6 @@ void RawEnd() {
   r.count = 0;
   if (r.batched) return;
   glEnd();
-  if (tg.layers.on) glEnable(GL_DEPTH_TEST);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

@@ -35,8 +35,9 @@ void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, in
 // Painter's order kept by depth instead of by draw calls: between BeginLayers and EndLayers every
 // change from one kind of primitive to another starts a layer above the last, and opaque primitives
 // stay in one open batch per kind until EndLayers, so shapes that alternate (a curtain, then the
-// curve over it, row after row) take a draw call per kind, not per change. Anything blended still
-// goes in order. Without a depth buffer the layers are drawn in order as everything else is.
+// curve over it, row after row) take a draw call per kind, not per change, and one more that lays
+// what they covered into the window. Anything blended or cut out ends the layers and is drawn in
+// order; where the driver offers no target with a depth buffer, everything is.
 void BeginLayers();
 void EndLayers();
 

@@ -1,7 +1,10 @@
 #include "sdl_gl_ties.h"
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace gl_render::ties {
 
@@ -10,6 +13,8 @@ namespace {
 struct Canvas {
   int width = 1, height = 1;
   bool on = true;
+  // The projection's and the viewport's factors, as floats: what GL makes of the window's size.
+  float scaleX = 2.0f, scaleY = -2.0f, halfW = 0.5f, halfH = 0.5f;
 };
 
 Canvas canvas;
@@ -24,15 +29,11 @@ float Fused(float a, float b, float c) {
 // Where a vertex lands in the rasteriser's terms: the float arithmetic of the projection and the
 // viewport, the last step fused, as Mesa's software renderer does it. The canvas counts rows from the
 // bottom, the window from the top; both count columns alike.
-float RasterX(float x) {
-  const float w = static_cast<float>(canvas.width);
-  return Fused(x * static_cast<float>(2.0 / canvas.width) - 1.0f, w / 2, w / 2);
-}
+float RasterX(float x) { return Fused(x * canvas.scaleX - 1.0f, canvas.halfW, canvas.halfW); }
 
 float RasterY(float y, bool window) {
-  const float h = static_cast<float>(canvas.height);
-  const float clip = y * static_cast<float>(2.0 / (0.0 - canvas.height)) + 1.0f;
-  return Fused(clip, window ? -h / 2 : h / 2, h / 2);
+  const float clip = y * canvas.scaleY + 1.0f;
+  return Fused(clip, window ? -canvas.halfH : canvas.halfH, canvas.halfH);
 }
 
 // The parallelogram the rasteriser fills for a line one pixel wide: the two ends it settles on, in
@@ -71,165 +72,137 @@ int Snap(float v) {
   constexpr float kMagic = 12582912.0f;  // 1.5 * 2^23: adding it rounds to a whole number, half to even
   return static_cast<int>((v * 256.0f + kMagic) - kMagic);
 }
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 float Frac(float v) { return v - Floor(v); }
+
+// The sign tests of the set-up: 0 counts as +.
+bool Plus(float v) { return v >= 0.0f; }
+
+// One end of the band as the set-up places it (before the snap), and whether it moved it.
+struct End {
+  float x, y;
+  bool moved;
+};
+
+// What a set-up met within rounding of a turn (see Setup), and along x how far it moved each end.
+struct Turns {
+  bool decision = false;  // a decision: the canvas's set-up may have taken the other way
+  bool snap = false;      // an end's snap to the 1/256 grid
+  bool moved[2] = {false, false};
+  float xOff[2] = {0.0f, 0.0f};
+  bool Any() const { return decision || snap; }
+};
+
+bool NearTurn(float v, float turn, float margin) { return std::fabs(v - turn) <= margin; }
+bool NearHalfStep(float e) {
+  const float steps = e * 256.0f;
+  return NearTurn(steps - Floor(steps), 0.5f, kSnapMargin);
+}
 
 // The line set-up of Mesa's software rasteriser (llvmpipe): the diamond-exit rule decides whether the
 // first and the last pixel are drawn, and where that differs from what the band would cover by itself,
 // the band's end moves to the pixel's edge. Given in raster terms.
-// `fragile`, when given, is set where the set-up decides within rounding of a turn: a y on a pixel's
+// `turns`, when given, tells where the set-up decides within rounding of a turn: a y on a pixel's
 // centre or edge (the sign of 0 and the floor of a whole number come out alike both ways up, where
 // the mirror would turn them), an end on its diamond's edge, a line as steep as it is wide, a crossing
-// at a pixel's corner, an end at a half step of the snap. The window's y is the canvas's mirrored up
-// to the last bit or two of the transforms; anywhere else the two make the same band.
-Band Setup(float v1x, float v1y, float v2x, float v2y, bool* fragile = nullptr) {
-  float dx = v1x - v2x, dy = v1y - v2y;
-  float xOff = 0, yOff = 0, xOffEnd = 0, yOffEnd = 0;
+// at a pixel's corner; or where an end lies at a half step of the snap. The window's y is the canvas's
+// mirrored up to the last bit or two of the transforms; anywhere else the two make the same band.
+// Every line of every frame comes through here, so each decision is worked out for both outcomes and
+// chosen, not branched on: the outcomes follow the line's data, which no branch predictor foresees.
+// Operation for operation it is the rasteriser's arithmetic, in the order it does it.
+Band Setup(float v1x, float v1y, float v2x, float v2y, Turns* turns = nullptr) {
+  const float dx = v1x - v2x, dy = v1y - v2y;
   const float x1diff = v1x - Floor(v1x) - 0.5f, y1diff = v1y - Floor(v1y) - 0.5f;
-  float x2diff = v2x - Floor(v2x) - 0.5f, y2diff = v2y - Floor(v2y) - 0.5f;
-  bool drawStart = false, drawEnd = false, willDrawStart = false, willDrawEnd = false;
-  auto nearTurn = [fragile](float v, float turn, float margin) {
-    if (fragile && std::fabs(v - turn) <= margin) *fragile = true;
-  };
-  if (fragile) {
-    *fragile = false;
-    for (float d : {y1diff, y2diff}) {
-      nearTurn(d, 0.0f, kTurnMargin);
-      nearTurn(std::fabs(d), 0.5f, kTurnMargin);
-    }
-    nearTurn(std::fabs(x1diff) + std::fabs(y1diff), 0.5f, kTurnMargin);
-    nearTurn(std::fabs(x2diff) + std::fabs(y2diff), 0.5f, kTurnMargin);
-    nearTurn(std::fabs(dx) - std::fabs(dy), 0.0f, kTurnMargin);
+  const float x2diff = v2x - Floor(v2x) - 0.5f, y2diff = v2y - Floor(v2y) - 0.5f;
+  bool turn = false;  // a decision within rounding of its turn
+  if (turns) {
+    turn = NearTurn(y1diff, 0.0f, kTurnMargin) | NearTurn(std::fabs(y1diff), 0.5f, kTurnMargin) |
+           NearTurn(y2diff, 0.0f, kTurnMargin) | NearTurn(std::fabs(y2diff), 0.5f, kTurnMargin) |
+           NearTurn(std::fabs(x1diff) + std::fabs(y1diff), 0.5f, kTurnMargin) |
+           NearTurn(std::fabs(x2diff) + std::fabs(y2diff), 0.5f, kTurnMargin) |
+           NearTurn(std::fabs(dx) - std::fabs(dy), 0.0f, kTurnMargin);
   }
   Band band;
   band.alongX = std::fabs(dx) >= std::fabs(dy);
+  End e1, e2;
+  bool swap;
   if (band.alongX) {
     const float dydx = dy / dx;
-    if (y2diff == -0.5f && dy < 0) y2diff = 0.5f;
-    if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
-      drawStart = true;
-    } else if (Sign(x1diff) == Sign(-dx)) {
-      drawStart = false;
-    } else if (Sign(-y1diff) != Sign(dy)) {
-      drawStart = true;
-    } else {
-      const float cross = Frac(v1y) + x1diff * dydx;
-      nearTurn(cross, 0.0f, kTurnMargin);
-      nearTurn(cross, 1.0f, kTurnMargin);
-      drawStart = cross < 1.0f && cross > 0.0f;
+    const float y2d = (y2diff == -0.5f) & (dy < 0) ? 0.5f : y2diff;
+    // The first pixel: inside its diamond; else leaving it away from the line; else by the side the
+    // line passes the centre on; else by where it crosses the pixel's edge.
+    const bool in1 = std::fabs(x1diff) + std::fabs(y1diff) < 0.5f;
+    const bool away1 = Plus(x1diff) == Plus(-dx), side1 = Plus(-y1diff) != Plus(dy);
+    const float cross1 = Frac(v1y) + x1diff * dydx;
+    const bool drawStart = in1 | ((side1 | ((cross1 < 1.0f) & (cross1 > 0.0f))) & !away1);
+    const bool in2 = std::fabs(x2diff) + std::fabs(y2d) < 0.5f;
+    const bool away2 = Plus(x2diff) != Plus(-dx), side2 = Plus(-y2d) == Plus(dy);
+    const float cross2 = Frac(v2y) + x2diff * dydx;
+    const bool drawEnd = (!in2 & !away2) & (side2 | ((cross2 < 1.0f) & (cross2 > 0.0f)));
+    if (turns) {
+      turn |= (!in1 & !away1 & !side1) & (NearTurn(cross1, 0.0f, kTurnMargin) | NearTurn(cross1, 1.0f, kTurnMargin));
+      turn |= (!in2 & !away2 & !side2) & (NearTurn(cross2, 0.0f, kTurnMargin) | NearTurn(cross2, 1.0f, kTurnMargin));
     }
-    if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
-      drawEnd = false;
-    } else if (Sign(x2diff) != Sign(-dx)) {
-      drawEnd = false;
-    } else if (Sign(-y2diff) == Sign(dy)) {
-      drawEnd = true;
-    } else {
-      const float cross = Frac(v2y) + x2diff * dydx;
-      nearTurn(cross, 0.0f, kTurnMargin);
-      nearTurn(cross, 1.0f, kTurnMargin);
-      drawEnd = cross < 1.0f && cross > 0.0f;
-    }
-    willDrawStart = Sign(-x1diff) != Sign(dx);
-    willDrawEnd = Sign(x2diff) == Sign(-dx) || x2diff == 0;
-    if (dx < 0) {
-      std::swap(v1x, v2x);
-      std::swap(v1y, v2y);
-      if (willDrawStart != drawStart) {
-        xOffEnd = -x1diff - 0.5f;
-        yOffEnd = xOffEnd * dydx;
-      }
-      if (willDrawEnd != drawEnd) {
-        xOff = -x2diff - 0.5f;
-        yOff = xOff * dydx;
-      }
-    } else {
-      if (willDrawStart != drawStart) {
-        xOff = -x1diff + 0.5f;
-        yOff = xOff * dydx;
-      }
-      if (willDrawEnd != drawEnd) {
-        xOffEnd = -x2diff + 0.5f;
-        yOffEnd = xOffEnd * dydx;
-      }
+    const bool willDrawStart = Plus(-x1diff) != Plus(dx);
+    const bool willDrawEnd = (Plus(x2diff) == Plus(-dx)) | (x2diff == 0);
+    swap = dx < 0;
+    const float half = swap ? -0.5f : 0.5f;
+    e1.moved = willDrawStart != drawStart;
+    e2.moved = willDrawEnd != drawEnd;
+    const float xOff1 = e1.moved ? -x1diff + half : 0.0f, xOff2 = e2.moved ? -x2diff + half : 0.0f;
+    e1.x = v1x + xOff1 - 0.5f;
+    e1.y = v1y + (e1.moved ? xOff1 * dydx : 0.0f) - 0.5f;
+    e2.x = v2x + xOff2 - 0.5f;
+    e2.y = v2y + (e2.moved ? xOff2 * dydx : 0.0f) - 0.5f;
+    // Only an end whose place comes from a y can snap otherwise both ways up: along x, the ends' y.
+    if (turns) {
+      turns->snap = NearHalfStep(e1.y) | NearHalfStep(e2.y);
+      turns->moved[0] = e1.moved;
+      turns->moved[1] = e2.moved;
+      turns->xOff[0] = xOff1;
+      turns->xOff[1] = xOff2;
     }
   } else {
     const float dxdy = dx / dy;
-    if (x2diff == -0.5f && dx < 0) x2diff = 0.5f;
-    if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
-      drawStart = true;
-    } else if (Sign(-y1diff) == Sign(dy)) {
-      drawStart = false;
-    } else if (Sign(x1diff) != Sign(-dx)) {
-      drawStart = true;
-    } else {
-      const float cross = Frac(v1x) + y1diff * dxdy;
-      drawStart = cross < 1.0f && cross > 0.0f;
-    }
-    if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
-      drawEnd = false;
-    } else if (Sign(-y2diff) != Sign(dy)) {
-      drawEnd = false;
-    } else if (Sign(x2diff) == Sign(-dx)) {
-      drawEnd = true;
-    } else {
-      const float cross = Frac(v2x) + y2diff * dxdy;
-      drawEnd = cross < 1.0f && cross >= 0.0f;
-    }
-    willDrawStart = Sign(y1diff) == Sign(dy);
-    willDrawEnd = Sign(-y2diff) == Sign(dy) || y2diff == 0;
-    if (dy > 0) {
-      std::swap(v1x, v2x);
-      std::swap(v1y, v2y);
-      if (willDrawStart != drawStart) {
-        yOffEnd = -y1diff + 0.5f;
-        xOffEnd = yOffEnd * dxdy;
-      }
-      if (willDrawEnd != drawEnd) {
-        yOff = -y2diff + 0.5f;
-        xOff = yOff * dxdy;
-      }
-    } else {
-      if (willDrawStart != drawStart) {
-        yOff = -y1diff - 0.5f;
-        xOff = yOff * dxdy;
-      }
-      if (willDrawEnd != drawEnd) {
-        yOffEnd = -y2diff - 0.5f;
-        xOffEnd = yOffEnd * dxdy;
-      }
-    }
+    const float x2d = (x2diff == -0.5f) & (dx < 0) ? 0.5f : x2diff;
+    const bool in1 = std::fabs(x1diff) + std::fabs(y1diff) < 0.5f;
+    const bool away1 = Plus(-y1diff) == Plus(dy), side1 = Plus(x1diff) != Plus(-dx);
+    const float cross1 = Frac(v1x) + y1diff * dxdy;
+    const bool drawStart = in1 | ((side1 | ((cross1 < 1.0f) & (cross1 > 0.0f))) & !away1);
+    const bool in2 = std::fabs(x2d) + std::fabs(y2diff) < 0.5f;
+    const bool away2 = Plus(-y2diff) != Plus(dy), side2 = Plus(x2d) == Plus(-dx);
+    const float cross2 = Frac(v2x) + y2diff * dxdy;
+    const bool drawEnd = (!in2 & !away2) & (side2 | ((cross2 < 1.0f) & (cross2 >= 0.0f)));
+    const bool willDrawStart = Plus(y1diff) == Plus(dy);
+    const bool willDrawEnd = (Plus(-y2diff) == Plus(dy)) | (y2diff == 0);
+    swap = dy > 0;
+    const float half = swap ? 0.5f : -0.5f;
+    e1.moved = willDrawStart != drawStart;
+    e2.moved = willDrawEnd != drawEnd;
+    const float yOff1 = e1.moved ? -y1diff + half : 0.0f, yOff2 = e2.moved ? -y2diff + half : 0.0f;
+    e1.x = v1x + (e1.moved ? yOff1 * dxdy : 0.0f) - 0.5f;
+    e1.y = v1y + yOff1 - 0.5f;
+    e2.x = v2x + (e2.moved ? yOff2 * dxdy : 0.0f) - 0.5f;
+    e2.y = v2y + yOff2 - 0.5f;
+    // Along y, the ends' x (moved by the slope) and a y the set-up left where it was (a moved y lies
+    // on a pixel's edge).
+    if (turns)
+      turns->snap = NearHalfStep(e1.x) | NearHalfStep(e2.x) | ((yOff1 == 0.0f) & NearHalfStep(e1.y)) |
+                    ((yOff2 == 0.0f) & NearHalfStep(e2.y));
   }
-  const float ends[4] = {v1x + xOff - 0.5f, v1y + yOff - 0.5f, v2x + xOffEnd - 0.5f, v2y + yOffEnd - 0.5f};
-  // Only an end whose place comes from a y can snap otherwise both ways up: along x, the ends' y;
-  // along y, their x (moved by the slope) and a y the set-up left where it was (a moved y lies on a
-  // pixel's edge).
-  auto nearHalfStep = [&](float e) {
-    const float steps = e * 256.0f;
-    nearTurn(steps - Floor(steps), 0.5f, kSnapMargin);
-  };
-  if (fragile && !*fragile) {
-    if (band.alongX) {
-      nearHalfStep(ends[1]);
-      nearHalfStep(ends[3]);
-    } else {
-      nearHalfStep(ends[0]);
-      nearHalfStep(ends[2]);
-      if (yOff == 0.0f) nearHalfStep(ends[1]);
-      if (yOffEnd == 0.0f) nearHalfStep(ends[3]);
-    }
-  }
-  band.ax = Snap(ends[0]);
-  band.ay = Snap(ends[1]);
-  band.bx = Snap(ends[2]);
-  band.by = Snap(ends[3]);
+  if (turns) turns->decision = turn;
+  const End& a = swap ? e2 : e1;
+  const End& b = swap ? e1 : e2;
+  band.ax = Snap(a.x);
+  band.ay = Snap(a.y);
+  band.bx = Snap(b.x);
+  band.by = Snap(b.y);
   return band;
 }
 
 // The band of a line given in window pixels (GL's terms), as the canvas or the window makes it, in the
 // window's rows.
-Band WindowBand(float x0, float y0, float x1, float y1, bool* fragile = nullptr) {
-  return Setup(RasterX(x0), RasterY(y0, true), RasterX(x1), RasterY(y1, true), fragile);
+Band WindowBand(float x0, float y0, float x1, float y1) {
+  return Setup(RasterX(x0), RasterY(y0, true), RasterX(x1), RasterY(y1, true));
 }
 
 Band CanvasBand(float x0, float y0, float x1, float y1) {
@@ -240,17 +213,6 @@ Band CanvasBand(float x0, float y0, float x1, float y1) {
   b.by = flip - b.by;
   return b;
 }
-
-}  // namespace
-
-void SetCanvas(int width, int height) {
-  canvas.width = width > 0 ? width : 1;
-  canvas.height = height > 0 ? height : 1;
-}
-
-void SetOn(bool on) { canvas.on = on; }
-
-namespace {
 
 // The end of band `b` nearer to (x, y) (in 1/256 pixel, half-pixel offset off), and the other one.
 void Ends(const Band& b, float x, float y, int near[2], int far[2]) {
@@ -324,6 +286,128 @@ float MirrorSide(float y, float towards) {
   return y;
 }
 
+// The moved y of the pixel centres of each row, worked out once for the window's size: a line from
+// centre to centre along y takes them from here, not by transforming its ends anew.
+struct RowEnds {
+  bool settled = false;                  // the canvas's y lies below 1024, where the rows are settled this way
+  float first = 0.0f;                    // a line's first end in this row
+  float lastDown = 0.0f, lastUp = 0.0f;  // its last end, the line running down or up the window
+};
+
+std::vector<RowEnds> rowEnds;
+
+void SettleRows() {
+  rowEnds.assign(static_cast<size_t>(std::min(canvas.height, 8192)), RowEnds{});
+  for (size_t row = 0; row < rowEnds.size(); row++) {
+    const float y = static_cast<float>(row) + 0.5f;
+    RowEnds& r = rowEnds[row];
+    r.settled = RasterY(y, false) < 1024.0f;
+    r.first = MirrorSide(y, 0.0f);
+    r.lastDown = MirrorSide(y, 1.0f);
+    r.lastUp = MirrorSide(y, -1.0f);
+  }
+}
+
+// Where the window's band differs from the canvas's, the search for ends that steer it takes dozens of
+// set-ups; a view draws the same lines frame after frame, so the ends found for each are kept, found
+// again by the line's exact ends. One place per key (a line that lands on another's place takes it
+// over), emptied with a new size.
+struct SteeredLine {
+  uint32_t key[4] = {};
+  float ends[4] = {};
+  bool used = false;
+};
+
+constexpr int kSteeredBits = 12;
+std::vector<SteeredLine> steered;
+
+void ForgetSteered() {
+  for (SteeredLine& k : steered) k.used = false;
+}
+
+}  // namespace
+
+void SetCanvas(int width, int height) {
+  canvas.width = width > 0 ? width : 1;
+  canvas.height = height > 0 ? height : 1;
+  canvas.scaleX = static_cast<float>(2.0 / canvas.width);
+  canvas.scaleY = static_cast<float>(2.0 / (0.0 - canvas.height));
+  canvas.halfW = static_cast<float>(canvas.width) / 2;
+  canvas.halfH = static_cast<float>(canvas.height) / 2;
+  SettleRows();
+  ForgetSteered();
+}
+
+void SetOn(bool on) { canvas.on = on; }
+bool On() { return canvas.on; }
+
+namespace {
+
+// Along x, whether the canvas's band has the ends' y the window's has, for a line whose set-up meets no
+// decision within rounding of its turn but an end near a half step of the snap. The canvas then takes
+// every decision the window does (the window's y is the canvas's mirrored within 2^-13 pixel below
+// 2048, and no decision lies within 1/1024 of its turn; the guards keep the slope and the sign of the
+// rise as sure), so its band differs only where an end's y snaps otherwise: worked out here with the
+// canvas's own y, without a second set-up. False where that does not hold or the ends differ.
+bool SnapsAsCanvas(float y0, float y1, float wx0, float wy0, float wx1, float wy1, const Turns& turns,
+                   const Band& window) {
+  if (!window.alongX) return false;
+  const float cy0 = RasterY(y0, false), cy1 = RasterY(y1, false);
+  constexpr float kBelow = 2048.0f;
+  if (!(std::fabs(wy0) < kBelow && std::fabs(wy1) < kBelow && std::fabs(cy0) < kBelow && std::fabs(cy1) < kBelow))
+    return false;
+  const float dx = wx0 - wx1;
+  if (!(std::fabs(dx) >= 1.0f) || !(std::fabs(wy0 - wy1) > 1.0f / 512)) return false;
+  const float dydx = (cy0 - cy1) / dx;
+  const float e0 = cy0 + (turns.moved[0] ? turns.xOff[0] * dydx : 0.0f) - 0.5f;
+  const float e1 = cy1 + (turns.moved[1] ? turns.xOff[1] * dydx : 0.0f) - 0.5f;
+  const int flip = 256 * (canvas.height - 1);
+  const bool swap = dx < 0;  // the band runs from its second vertex
+  return flip - Snap(e0) == (swap ? window.by : window.ay) && flip - Snap(e1) == (swap ? window.ay : window.by);
+}
+
+// The window is to fill the canvas's band: each end placed where the window's set-up ends it there,
+// the second with the first already placed (one end's place moves the other's a little through the
+// slope), then the other way round. Where no such ends are found the line stays as it was.
+void Steer(float& x0, float& y0, float& x1, float& y1, const Band& want) {
+  int start[2], end[2];
+  Ends(want, x0, y0, start, end);
+  for (bool startFirst : {true, false}) {
+    float px0 = x0, py0 = y0, px1 = x1, py1 = y1;
+    const bool placed =
+        startFirst ? PlaceEnd(px0, py0, px1, py1, true, want, start) && PlaceEnd(px1, py1, px0, py0, false, want, end)
+                   : PlaceEnd(px1, py1, px0, py0, false, want, end) && PlaceEnd(px0, py0, px1, py1, true, want, start);
+    if (placed && WindowBand(px0, py0, px1, py1) == want) {
+      x0 = px0;
+      y0 = py0;
+      x1 = px1;
+      y1 = py1;
+      return;
+    }
+  }
+}
+
+void SteerKept(float& x0, float& y0, float& x1, float& y1, const Band& want) {
+  if (steered.empty()) steered.resize(size_t{1} << kSteeredBits);
+  uint32_t key[4];
+  const float given[4] = {x0, y0, x1, y1};
+  std::memcpy(key, given, sizeof key);
+  const uint64_t a = (uint64_t{key[0]} << 32 | key[1]) * 0x9E3779B97F4A7C15ull;
+  const uint64_t b = (uint64_t{key[2]} << 32 | key[3]) * 0xC2B2AE3D27D4EB4Full;
+  SteeredLine& k = steered[(a ^ (b >> 7) ^ b) >> (64 - kSteeredBits)];
+  if (!k.used || std::memcmp(k.key, key, sizeof key) != 0) {
+    float ends[4] = {x0, y0, x1, y1};
+    Steer(ends[0], ends[1], ends[2], ends[3], want);
+    std::memcpy(k.key, key, sizeof key);
+    std::memcpy(k.ends, ends, sizeof ends);
+    k.used = true;
+  }
+  x0 = k.ends[0];
+  y0 = k.ends[1];
+  x1 = k.ends[2];
+  y1 = k.ends[3];
+}
+
 }  // namespace
 
 Placed PlaceLine(float& x0, float& y0, float& x1, float& y1) {
@@ -342,41 +426,29 @@ Placed PlaceLine(float& x0, float& y0, float& x1, float& y1) {
     if (across > down) return Placed::Line;
     // (Above 1024 the canvas's y is rounded to 1/8192 pixel, coarse enough to move an end's snap in
     // the other coordinate: there the line is worked out in full.)
-    if (across < down && RasterY(y0, false) < 1024.0f && RasterY(y1, false) < 1024.0f) {
-      const float downWindow = y1 - y0;
-      y0 = MirrorSide(y0, 0.0f);
-      y1 = MirrorSide(y1, downWindow);
-      return Placed::Line;
+    if (across < down) {
+      const RowEnds& from = rowEnds[static_cast<size_t>(y0)];
+      const RowEnds& to = rowEnds[static_cast<size_t>(y1)];
+      if (from.settled && to.settled) {
+        const bool down = y1 > y0;
+        y0 = from.first;
+        y1 = down ? to.lastDown : to.lastUp;
+        return Placed::Line;
+      }
     }
   }
   // Elsewhere the window's y is the canvas's mirrored up to the transforms' last bits: the two make
   // the same band unless the set-up meets a turn within that rounding. A band that holds no pixel
   // centre (a line shorter than a pixel, between centres) lights nothing: it need not be sent.
-  bool fragile = false;
-  const Band window = WindowBand(x0, y0, x1, y1, &fragile);
-  if (!fragile) return window.Empty() ? Placed::Nothing : Placed::Line;
+  Turns turns;
+  const float wx0 = RasterX(x0), wy0 = RasterY(y0, true), wx1 = RasterX(x1), wy1 = RasterY(y1, true);
+  const Band window = Setup(wx0, wy0, wx1, wy1, &turns);
+  if (!turns.decision && (!turns.snap || SnapsAsCanvas(y0, y1, wx0, wy0, wx1, wy1, turns, window)))
+    return window.Empty() ? Placed::Nothing : Placed::Line;
   const Band want = CanvasBand(x0, y0, x1, y1);
   if (want.Empty()) return Placed::Nothing;
-  if (window == want) return Placed::Line;
-  // The window is to fill the canvas's band: each end placed where the window's set-up ends it
-  // there, the second with the first already placed (one end's place moves the other's a little
-  // through the slope), then the other way round.
-  int start[2], end[2];
-  Ends(want, x0, y0, start, end);
-  for (bool startFirst : {true, false}) {
-    float px0 = x0, py0 = y0, px1 = x1, py1 = y1;
-    const bool placed =
-        startFirst ? PlaceEnd(px0, py0, px1, py1, true, want, start) && PlaceEnd(px1, py1, px0, py0, false, want, end)
-                   : PlaceEnd(px1, py1, px0, py0, false, want, end) && PlaceEnd(px0, py0, px1, py1, true, want, start);
-    if (placed && WindowBand(px0, py0, px1, py1) == want) {
-      x0 = px0;
-      y0 = py0;
-      x1 = px1;
-      y1 = py1;
-      return Placed::Line;
-    }
-  }
-  return Placed::Line;  // no ends found: as it was
+  if (!(window == want)) SteerKept(x0, y0, x1, y1, want);
+  return Placed::Line;
 }
 
 namespace {

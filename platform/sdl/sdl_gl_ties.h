@@ -9,8 +9,9 @@ namespace gl_render::ties {
 
 // The size of the window: where the canvas of that size put each vertex.
 void SetCanvas(int width, int height);
-// Off for drawing the canvas's own picture (the tests' reference); on by default.
+// Off for drawing the canvas's own picture (the layers' target, the tests' reference); on by default.
 void SetOn(bool on);
+bool On();
 
 // A line from (x0, y0) to (x1, y1), one pixel wide, in GL's terms (pixel centres at .5): where the
 // window would light other pixels than the canvas did, its ends move (by less than a pixel, along the

@@ -134,9 +134,9 @@ int Graphics(int width, int height, int, int, int) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // A depth buffer orders the layers of the filled views (gl_render::BeginLayers); a window without
-  // one still draws them, in order.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  // No depth buffer: it makes every frame dearer (see gl_render::BeginLayers, whose layers have a
+  // target of their own).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   if (win.window) {
     SDL_SetWindowTitle(win.window, AppTitle.c_str());
     SDL_SetWindowSize(win.window, width, height);
@@ -146,11 +146,6 @@ int Graphics(int width, int height, int, int, int) {
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     win.window =
         SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!win.window) {
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-      win.window =
-          SDL_CreateWindow(AppTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    }
     if (!win.window) return Failed("no OpenGL window (is GLX missing?): " + std::string(SDL_GetError()));
   }
   win.context = SDL_GL_CreateContext(win.window);

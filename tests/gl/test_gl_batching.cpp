@@ -179,7 +179,8 @@ Drawn DrawFrame(const std::function<void(bool)>& draw, bool flushEach) {
 }
 
 // Row after row, a black band and a line over it, each row overlapping the ones before: in layers the
-// bands go in one draw call and the lines in another, and the picture is the one of the order given.
+// bands go in one draw call and the lines in another, a third lays them into the window, and the
+// picture is the one of the order given.
 TEST_F(GlWindow, LayersKeepThePaintersOrder) {
   auto draw = [](bool flushEach) {
     if (!flushEach) BeginLayers();
@@ -196,8 +197,37 @@ TEST_F(GlWindow, LayersKeepThePaintersOrder) {
     if (!flushEach) EndLayers();
   };
   const Drawn batched = DrawFrame(draw, false);
-  EXPECT_LE(batched.drawCalls, 2);
+  EXPECT_LE(batched.drawCalls, 3);
   EXPECT_EQ(batched.rgb, DrawFrame(draw, true).rgb);
+}
+
+// Between BeginLayers and EndLayers, shapes that must be drawn in order (blended, text) among opaque
+// ones: each lies over the opaque shapes given before it and under those given after it.
+TEST_F(GlWindow, BlendedShapesAmidLayersKeepThePaintersOrder) {
+  auto draw = [](bool flushEach) {
+    SetColor(30, 60, 200);
+    DrawRect(0, 0, 200, 120);
+    if (!flushEach) BeginLayers();
+    for (int row = 0; row < 6; row++) {
+      const float y = 10.0f + static_cast<float>(row) * 12.0f;
+      SetColor(0, 0, 0);
+      DrawQuad(10.5f, y, 120.5f, y + 3.0f, 120.5f, y + 30.0f, 10.5f, y + 30.0f);
+      SetColor(255, 200, 0);
+      DrawLine(10.0f, y, 120.0f, y + 3.0f, 1);
+      if (row % 2 == 1) {
+        SetBlend(3);
+        SetAlpha(0.5f);
+        SetColor(255, 0, 0);
+        DrawRect(40.0f + static_cast<float>(row) * 8.0f, y + 2.0f, 50.0f, 14.0f);
+        SetAlpha(1.0f);
+        SetColor(255, 255, 255);
+        DrawText("AB", 20.0f + static_cast<float>(row) * 10.0f, y + 4.0f);
+      }
+      if (flushEach) gl_render::Flush();
+    }
+    if (!flushEach) EndLayers();
+  };
+  EXPECT_EQ(DrawFrame(draw, false).rgb, DrawFrame(draw, true).rgb);
 }
 
 // A page of thumbnails: a black panel, its outline and a curve, cell after cell. The panels and
