@@ -149,26 +149,26 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The program's empty frame.
 // The colour the frames of ForEachFrame are drawn over: black, or one no page uses, to see what a page
 // leaves unpainted.
 int g_under[3] = {0, 0, 0};
 
+// The program's empty frame.
 void BareFlip() {
   SetClsColor(g_under[0], g_under[1], g_under[2]);
   Cls();
   Flip(-1);
 }
 
-// Times each frame of `state` with the wall clock, with a bare window frame timed between every two
-// frames: the machine is shared, and only frames measured side by side make a ratio that holds still.
-// Medians, not means: a frame that lost its core to another process says nothing about the program.
 double CpuMs(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Times each frame of `state` with the wall clock, with a bare window frame timed between every two
+// frames: the machine is shared, and only frames measured side by side make a ratio that holds still.
+// Medians, not means: a frame that lost its core to another process says nothing about the program.
 template <typename Frame>
 void MeasureFrames(benchmark::State& state, int res, const std::string& row, Frame frame) {
   using Clock = std::chrono::steady_clock;

@@ -5,7 +5,6 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -500,7 +499,7 @@ void Shutdown() {
 
 void Rect(float x0, float y0, float x1, float y1, Color c, int blend) {
   const Box box = BoxOf(x0, y0, x1, y1);
-  const bool fill = Opaque(c, blend) && (tg.layers.on || Joins(kFill, box) || (x1 - x0) * (y1 - y0) >= kLargeFill);
+  const bool fill = Opaque(c, blend) && (Joins(kFill, box) || (x1 - x0) * (y1 - y0) >= kLargeFill);
   Batch& b = Use(fill ? kFill : Solid(Prim::Triangles, blend), box);
   Quad(b, x0, y0, x1, y1, kWhiteU, kWhiteV, kWhiteU, kWhiteV, Float(c));
 }
@@ -540,7 +539,7 @@ void Line(float x0, float y0, float x1, float y1, float width, Color c, int blen
 
 void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c, int blend) {
   const Box box = TriangleBox(x0, y0, x1, y1, x2, y2);
-  const bool fill = Opaque(c, blend) && (tg.layers.on || Joins(kFill, box));
+  const bool fill = Opaque(c, blend) && Joins(kFill, box);
   Batch& b = Use(fill ? kFill : Solid(Prim::Triangles, blend), box);
   const Rgba f = Float(c);
   WhiteVertex(b, x0, y0, f);

@@ -117,7 +117,7 @@ void DrawStack(TControl& c, Style style) {
     const Row& row = rows[r % 2];
     Row& next = rows[(r + 1) % 2];
     const bool front = r == Rows - 1;
-    if (filled && !front) RowPoints(c, g, r + 1, next);
+    if (!front) RowPoints(c, g, r + 1, next);
     const float* xs = g.x + r;
 
     if (filled) {
@@ -137,7 +137,6 @@ void DrawStack(TControl& c, Style style) {
     // The line to a point past the voice's end is left out.
     for (int i = 1; i < Points; i++)
       if (row.inside[i]) DrawLine(xs[i - 1], row.y[i - 1], xs[i], row.y[i], LastPixel(i));
-    if (!filled && !front) RowPoints(c, g, r + 1, next);
   }
   if (filled) EndLayers();
 }
