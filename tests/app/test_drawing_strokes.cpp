@@ -105,38 +105,40 @@ TEST_F(DrawingStrokes, AQuickDragAcrossFortyColumnsSetsAllFortyAlongTheLine) {
   }
 }
 
-TEST_F(DrawingStrokes, APressOrAStraightUpAndDownDragSetsOneColumn) {
-  for (const Editor& e : Editors) {
-    const int i = Show(e);
-    const TControl& c = UIPageData[i];
-    const std::vector<double> before = Values(e);
-    Stage([&] {
-      headless::PushMouseDown(ColumnX(e, c, 40), At(e, c, 0.3f));
-      headless::PushMouseUp(ColumnX(e, c, 40), At(e, c, 0.3f));
-      headless::PushMouseDown(ColumnX(e, c, 60), At(e, c, 0.2f));
-      headless::PushMouseMove(ColumnX(e, c, 60), At(e, c, 0.9f));
-      headless::PushMouseUp(ColumnX(e, c, 60), At(e, c, 0.9f));
-    });
+// A press, or a drag straight up and down, sets the one column under it; a new press starts a new
+// stroke, not joined to where the last one ended.
+TEST_F(DrawingStrokes, PressesAndStraightDragsSetTheirOwnColumnsOnly) {
+  struct Stroke {  // a press in a column at `from` of the grid height, moved straight to `to`
+    int column;
+    float from, to;
+  };
+  const struct {
+    const char* what;
+    Stroke strokes[2];
     std::vector<int> changed;
-    for (int k = 0; k < e.columns; k++)
-      if (e.read(k) != before[k]) changed.push_back(k);
-    EXPECT_EQ(changed, (std::vector<int>{40, 60})) << e.what;
+  } cases[] = {
+      {"a press, then a drag straight down", {{40, 0.3f, 0.3f}, {60, 0.2f, 0.9f}}, {40, 60}},
+      {"two presses far apart", {{10, 0.5f, 0.5f}, {90, 0.5f, 0.5f}}, {10, 90}},
+  };
+  for (const Editor& e : Editors) {
+    for (const auto& k : cases) {
+      const int i = Show(e);
+      const TControl& c = UIPageData[i];
+      const std::vector<double> before = Values(e);
+      Stage([&] {
+        for (const Stroke& s : k.strokes) {
+          const int x = ColumnX(e, c, s.column);
+          headless::PushMouseDown(x, At(e, c, s.from));
+          if (s.to != s.from) headless::PushMouseMove(x, At(e, c, s.to));
+          headless::PushMouseUp(x, At(e, c, s.to));
+        }
+      });
+      std::vector<int> changed;
+      for (int n = 0; n < e.columns; n++)
+        if (e.read(n) != before[n]) changed.push_back(n);
+      EXPECT_EQ(changed, k.changed) << e.what << ": " << k.what;
+    }
   }
-}
-
-// Two strokes are two: a new press is not joined to where the last drag ended.
-TEST_F(DrawingStrokes, ANewPressStartsANewStroke) {
-  const Editor& e = Editors[0];
-  const int i = Show(e);
-  const TControl& c = UIPageData[i];
-  const std::vector<double> before = Values(e);
-  Stage([&] {
-    headless::PushMouseDown(ColumnX(e, c, 10), At(e, c, 0.5f));
-    headless::PushMouseUp(ColumnX(e, c, 10), At(e, c, 0.5f));
-    headless::PushMouseDown(ColumnX(e, c, 90), At(e, c, 0.5f));
-    headless::PushMouseUp(ColumnX(e, c, 90), At(e, c, 0.5f));
-  });
-  EXPECT_EQ(Unset(e, before, 11, 89).size(), 79u);
 }
 
 // A stroke that comes in from beside the editor and goes out on the other side within single moves

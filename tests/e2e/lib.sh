@@ -39,6 +39,23 @@ fail() {
   exit 1
 }
 
+# What SDL's disk driver recorded, asked of audio_probe.py ("$@", see there) until it stops answering
+# "not yet" (status 2): prints what it printed and returns its status; 2 when it still has not
+# answered after E2E_TIMEOUT seconds.
+AUDIO_PROBE="$(dirname "${BASH_SOURCE[0]}")/audio_probe.py"
+audio_probe_until() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) rc out
+  while ((SECONDS < deadline)); do
+    rc=0
+    out=$(python3 "$AUDIO_PROBE" "$@") || rc=$?
+    if [ $rc -ne 2 ]; then
+      [ -z "$out" ] || printf '%s\n' "$out"
+      return $rc
+    fi
+  done
+  return 2
+}
+
 # Starts Xvfb on a free display, with any further options given; it writes the display number to the
 # FIFO when it is ready.
 start_xvfb() {

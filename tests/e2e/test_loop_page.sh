@@ -5,66 +5,35 @@
 # shown and another voice chosen, and "Accept Loop" stops it on the loop page; after that, "0%" plays
 # the stored loop again at its full length, and "Reject Loop" stops it; the window closed while a loop
 # sounds ends the program with its settings written.
-source "$(dirname "$0")/lib.sh" "$1"
-source "$(dirname "$0")/screen_lib.sh"
-source "$(dirname "$0")/input_lib.sh"
-PROBE="$(dirname "$0")/view_probe.py"
-AUDIO_PROBE="$(dirname "$0")/audio_probe.py"
-
-W=1024
-H=720
-centre() {
-  local x y w h
-  read -r x y w h < <(python3 "$PROBE" rect $W $H "$@")
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-click_grid() { click_and_wait $(centre "$@"); }
-count_colour() { python3 "$PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$@" 40; }
+source "$(dirname "$0")/view_lib.sh" "$1"
 
 AUDIO="$WORK/audio.raw"
-recorded() { python3 "$AUDIO_PROBE" size "$AUDIO"; }
 # Waits until the sound recorded after frame $1 repeats with period $2.
 expect_period() {
-  local rc deadline=$((SECONDS + E2E_TIMEOUT))
-  while ((SECONDS < deadline)); do
-    rc=0
-    python3 "$AUDIO_PROBE" period "$AUDIO" "$1" "$2" || rc=$?
-    [ $rc -eq 0 ] && return 0
-    [ $rc -eq 2 ] || fail "the loop recorded after frame $1 does not repeat every $2 frames"
-  done
-  fail "no loop of $2 frames was recorded after frame $1"
+  local rc=0
+  audio_probe_until period "$AUDIO" "$1" "$2" || rc=$?
+  [ $rc -ne 1 ] || fail "the loop recorded after frame $1 does not repeat every $2 frames"
+  [ $rc -ne 2 ] || fail "no loop of $2 frames was recorded after frame $1"
 }
 # Waits for a quarter second of silence recorded after frame $1.
-expect_silence() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while ((SECONDS < deadline)); do
-    python3 "$AUDIO_PROBE" silent "$AUDIO" "$1" 0.25 && return 0
-  done
-  fail "the sound did not stop $2"
-}
+expect_silence() { audio_probe_until silent "$AUDIO" "$1" 0.25 || fail "the sound did not stop $2"; }
 # A frame of the recording made after the last input took effect: taken once the window has shown
 # that input, 8192 frames on, so that what was mixed and buffered before it is behind.
-mark() { echo $(($(recorded) + 8192)); }
+mark() { echo $(($(python3 "$AUDIO_PROBE" size "$AUDIO") + 8192)); }
 
 export E2E_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
-start_xvfb
-printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="/v"\r\nCurrentSave="/s"\r\n' >"$SETTINGS"
-start_corvane
-wait_for_line "prog Main event queue"
-WIN=$(corvane_window)
-focus_window "$WIN"
-snap_stable "$WIN"
+open_window
 
 # A new voice of 16384 samples whose segment 0 is a tone of one cycle per segment (harmonic 1).
 press_key F2
 click_grid 5 3 1 11 4 1
 press_key F3
-read -r FX FY FW FH < <(python3 "$PROBE" rect $W $H 50 1 1 32 17 12)
+read -r FX FY FW FH < <(rect 50 1 1 32 17 12)
 click_and_wait $((FX + FW / 2)) $((FY + 30))
 
 press_key F6
 press_key 2
-CROSSFADE_VIEW="$(python3 "$PROBE" rect $W $H 40 16 23 32 22 7)"
+CROSSFADE_VIEW="$(rect 40 16 23 32 22 7)"
 [ "$(count_colour $CROSSFADE_VIEW 255 0 0)" -eq 0 ] || fail "the crossfade view shows a loop before any was made"
 
 # The loop is segment 0: samples 0..127, 127 samples long; "0%" chosen before it starts is kept.
