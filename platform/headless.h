@@ -86,7 +86,6 @@ int PlayingChannels();
 // starts on frame round(t x 44100)); the frames mixed so far are the ones already played.
 std::vector<int16_t> MixFrames(int frames);  // interleaved stereo at 44100 Hz; advances the channels
 std::vector<int16_t> MixToClock();           // the frames from the last mixed one up to the clock's
-int64_t MixedFrames();
 void ResetAudio();                           // stop and forget every channel
 void RefuseAudioSamples(int count);          // the next `count` CreateAudioSample calls give Null
 

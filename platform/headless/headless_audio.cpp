@@ -4,7 +4,6 @@
 
 #include "common/audio_internal.h"
 #include "headless.h"
-#include "headless_internal.h"
 
 namespace {
 
@@ -68,11 +67,6 @@ std::vector<int16_t> MixToClock() {
     frames = audio::BackendFrameAtLocked(ClockNs()) - audio::FramesMixedLocked();
   }
   return MixFrames(static_cast<int>(std::max<int64_t>(frames, 0)));
-}
-
-int64_t MixedFrames() {
-  std::lock_guard<std::mutex> g(audio::Lock());
-  return audio::FramesMixedLocked();
 }
 
 void RefuseAudioSamples(int count) { audio::RefusedSamples() = count; }

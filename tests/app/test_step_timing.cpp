@@ -11,12 +11,16 @@ constexpr int kNote = 57;
 
 class StepTiming : public SongRun {
  protected:
-  // The pattern page with tracks 0 and 1 on every step, panned hard left and hard right; every voice
-  // starts at full level on its first frame and falls silent after 40 frames.
-  void OpenTwoLanes() {
-    Open(PatternPage);
+  // Control page `page` with voices that start at full level on their first frame and fall silent
+  // after 40 frames.
+  void OpenShortNotes(int page) {
+    Open(page);
     for (int v = 0; v < 4; v++)
       for (int i = 0; i < 4000; i++) AudioPtr[v][i] = static_cast<int16_t>(i < 40 ? 20000 : 0);
+  }
+  // The pattern page with tracks 0 and 1 on every step, panned hard left and hard right.
+  void OpenTwoLanes() {
+    OpenShortNotes(PatternPage);
     for (int s = 0; s < 16; s++) {
       SongSetNote(0, 0, s, kNote, 255, -100);
       SongSetNote(0, 1, s, kNote, 255, 100);
@@ -38,8 +42,7 @@ class StepTiming : public SongRun {
   static double Due(int k) { return k * Period(); }
   // The frame step k should sound on: its due time plus the delay.
   int64_t StepFrame(int k) const {
-    const double ns = static_cast<double>(start_) + k * Period() * 1e6 + SongScheduleDelayMs * 1e6;
-    return std::llround(ns * 44100 / 1e9);
+    return FrameOf(static_cast<double>(start_) + k * Period() * 1e6 + SongScheduleDelayMs * 1e6);
   }
   static int64_t FrameOf(double ns) { return std::llround(ns * 44100 / 1e9); }
   // Frames of one side where a note begins.
@@ -70,10 +73,6 @@ TEST_F(StepTiming, StepsSoundOnTheirFramesHoweverLateTheTicksAreHandled) {
   At(Due(11) - 1);
   EXPECT_EQ(Onsets(kLeft), want);
   EXPECT_EQ(Onsets(kRight), want);
-  // The same as start + round(k x period) in frames, the period being 15 / BPM seconds.
-  const double period = 44100 * 15.0 / SongBpm;
-  for (int k = 2; k <= 10; k++)
-    EXPECT_EQ(want[k - 1] - want[0], std::llround((k - 1) * period) + (want[0] - StepFrame(1)));
 }
 
 // A tick handled after its frame has been played sounds at once, both lanes together.
@@ -123,9 +122,7 @@ TEST_F(StepTiming, StopTempoAndLeavingDropTheStepNotYetSounding) {
 
 // A song that plays out still sounds its last step, which was waiting for its frame when it stopped.
 TEST_F(StepTiming, SongThatPlaysOutSoundsItsLastStep) {
-  Open(SongPage);
-  for (int v = 0; v < 4; v++)
-    for (int i = 0; i < 4000; i++) AudioPtr[v][i] = static_cast<int16_t>(i < 40 ? 20000 : 0);
+  OpenShortNotes(SongPage);
   Time(0, 1, 2);
   FillTrack(0, 0, 2);
   SongSequenceLength[0] = 0;

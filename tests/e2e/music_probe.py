@@ -162,11 +162,13 @@ def grid(path, times, start, n, bpm):
     left, right = onsets(x, 0, total), onsets(x, 1, total)
     period = 15000.0 / bpm
     steps = {}
+    first = None
     for f in left:
-        if f + start >= ends[-1] - BUFFER or heard(f + start) is None:
-            continue
+        if f + start >= ends[-1] - BUFFER:
+            break  # this onset and the later ones are not all recorded yet
         t = heard(f + start)
-        k = round((t - heard(left[0] + start)) / period)
+        first = t if first is None else first
+        k = round((t - first) / period)
         r = min(right, key=lambda g: abs(g - f), default=None)
         flam = abs(r - f) if r is not None and abs(r - f) < 2000 else None
         # The piece holding the onset arrives up to two buffer times after it is heard.
