@@ -14,6 +14,16 @@ using TControlPainter = int (*)(TControl& c);                         // paints 
 using TControlPress = int (*)(TControl& c, int lx, int ly);           // a press or drag at (lx, ly) inside the control
 using TControlKeyStep = int (*)(int index, int* focusSlot, int key);  // a key on the focused control
 
+// A control that holds one value per column and is drawn on by dragging. Queued pointer moves are
+// merged, so a quick drag is seen only at a few places: the columns between two of them are set from
+// the straight line joining them.
+struct TControlStroke {
+  int columns;
+  float left;   // where column 0 starts, in local pixels
+  int margins;  // the width not given to columns
+  int (*set)(TControl& c, float lx, float ly);  // sets the column under (lx, ly); 1 when a value changed
+};
+
 struct TControlKind {
   int kind;
   // The items after the nine core items, one letter each, in order: t Text, d DetailText, h HelpText
@@ -28,6 +38,7 @@ struct TControlKind {
   // May move the focus slot of the sub-page on screen. nullptr: the kind takes no keys.
   TControlKeyStep key;
   bool focus;  // a press makes it the focused control of its sub-page
+  const TControlStroke* stroke;  // nullptr: a drag sets only what lies under the pointer
 };
 
 // The row of `kind`; nullptr when `kind` is no control kind (0 to 5, 7 to 26, 101 to 116, 118 to 133).
@@ -52,6 +63,11 @@ int PressSequenceChooser(TControl& c, int lx, int ly);
 int PressSequenceLanes(TControl& c, int lx, int ly);
 int PressFileList(TControl& c, int lx, int ly);
 int PressTextField(TControl& c, int lx, int ly);
+
+// ---- strokes (control_mouse.cpp) -----------------------------------------------------------------------
+extern const TControlStroke StrokeCurve;
+extern const TControlStroke StrokeSegmentDraw;
+extern const TControlStroke StrokeKeyAllocation;
 
 // ---- key steps (control_keys.cpp) ----------------------------------------------------------------------
 int StepVFader(int index, int* focusSlot, int key);

@@ -152,29 +152,10 @@ int SetAllocation(TControl& c, float lx, float ly) {
   return 1;
 }
 
-struct DrawingKind {
-  int kind;
-  int columns;
-  float left;   // where column 0 starts, in local pixels
-  int margins;  // the width not given to columns
-  int (*set)(TControl&, float, float);
-};
-const DrawingKind DrawingKinds[] = {
-    {GuiFunctionInput, 128, 40.0f, 60, SetCurvePoint},
-    {GuiWave2dDraw, 128, 0.0f, 0, SetSegmentPoint},
-    {GuiChannelAlloc, 96, 0.0f, 0, SetAllocation},
-};
-
-const DrawingKind* DrawingKindOf(int kind) {
-  for (const DrawingKind& d : DrawingKinds)
-    if (d.kind == kind) return &d;
-  return nullptr;
-}
-
 // Sets the columns of drawing control `c` whose centres lie strictly between the drag's last place and
 // (x, y), window pixels, each from the point of the straight line between the two above that centre,
 // where the line runs inside the control. Returns 1 when a value changed.
-int StrokeColumns(TControl& c, const DrawingKind& d, int x, int y) {
+int StrokeColumns(TControl& c, const TControlStroke& d, int x, int y) {
   if (UIStrokeActive == 0) return 0;
   const float width = static_cast<float>(c.Width - d.margins) / static_cast<float>(d.columns);
   const float x0 = static_cast<float>(UIStrokeX - c.X), y0 = static_cast<float>(UIStrokeY - c.Y);
@@ -195,6 +176,10 @@ int StrokeColumns(TControl& c, const DrawingKind& d, int x, int y) {
 }
 
 }  // namespace
+
+const TControlStroke StrokeCurve{128, 40.0f, 60, SetCurvePoint};
+const TControlStroke StrokeSegmentDraw{128, 0.0f, 0, SetSegmentPoint};
+const TControlStroke StrokeKeyAllocation{96, 0.0f, 0, SetAllocation};
 
 int PressCurve(TControl& c, int lx, int ly) {
   return SetCurvePoint(c, static_cast<float>(lx), static_cast<float>(ly)) == 0 ? 0 : 1;
@@ -380,8 +365,7 @@ int ControlAction(int x, int y, int key) {
   // Buttons and the other kinds without a value of their own: the page handler does the work.
   if (kind == nullptr || kind->press == nullptr) return 1;
   // A drawing control first sets the columns on the way from the drag's last place.
-  const DrawingKind* drawing = DrawingKindOf(c.Control);
-  const int joined = drawing != nullptr ? StrokeColumns(c, *drawing, x, y) : 0;
+  const int joined = kind->stroke != nullptr ? StrokeColumns(c, *kind->stroke, x, y) : 0;
   const int pressed = kind->press(c, lx, ly);
   return joined != 0 ? 1 : pressed;
 }
@@ -405,6 +389,6 @@ int ControlStrokeLeave(int x, int y) {
   if (UIStrokeActive == 0 || i < 0 || i >= UIControlCount) return 0;
   TControl& c = UIPageData[i];
   if (c.PageRef != UICurrentControlPage) return 0;
-  const DrawingKind* drawing = DrawingKindOf(c.Control);
-  return drawing != nullptr ? StrokeColumns(c, *drawing, x, y) : 0;
+  const TControlKind* kind = ControlKindOf(c.Control);
+  return kind != nullptr && kind->stroke != nullptr ? StrokeColumns(c, *kind->stroke, x, y) : 0;
 }
