@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +19,13 @@
 #include "engine/voice_files.h"
 #include "screen/data.h"
 #include "screen/file_browser.h"
+#include "../tests/large_files.h"
 
 namespace {
+
+using largefiles::PeakMemory;
+using largefiles::ResetPeakMemory;
+using largefiles::ResidentMemory;
 
 std::string ScratchFolder(const char* what) {
   std::string path =
@@ -81,28 +85,6 @@ BENCHMARK(BM_WavVoice)->ArgName("from_file")->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 constexpr int LongRate = 44100;
 constexpr int LongSeconds = 600;
-
-// Peak resident memory since the last reset, in bytes; the reset sets it to the present size.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-long long PeakMemory() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long long kb = 0;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      status >> kb;
-      break;
-    }
-    status.ignore(1 << 20, '\n');
-  }
-  return kb * 1024;
-}
-long long ResidentMemory() {
-  std::ifstream statm("/proc/self/statm");
-  long long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
 
 // The recordings are made once per run and removed at its end.
 struct LongRecordings {

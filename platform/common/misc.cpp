@@ -33,9 +33,7 @@ void PrintError(const std::string& line) {
 }
 
 void RuntimeError(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+  PrintError(message);
   // No exit handlers: the audio device thread may still be mixing.
   std::_Exit(1);
 }

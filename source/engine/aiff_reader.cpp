@@ -47,9 +47,6 @@ long long ExtendedRate(const Source& source, long long pos) {
   return static_cast<long long>(mantissa >> (63 - exponent));
 }
 
-// Real files have a handful of chunks; see the WAV walk.
-constexpr int MaxChunks = 1 << 16;
-
 }  // namespace
 
 namespace voicebytes {

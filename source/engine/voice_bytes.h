@@ -56,6 +56,10 @@ uint32_t Be16(const Source& s, long long pos);
 uint32_t Be32(const Source& s, long long pos);
 std::string Text(const Source& s, long long pos, long long count);
 
+// The most chunks a header walk visits. Real files have a handful; a walk that meets more stops, so a
+// file of millions of empty chunks cannot keep the program busy.
+constexpr int MaxChunks = 1 << 16;
+
 // Where a reader found sample data and how to take them.
 struct TPcmLayout {
   long long pos = 0;     // first byte of the data

@@ -154,9 +154,6 @@ namespace {
 
 constexpr uint32_t WaveFormatPcm = 1;
 constexpr uint32_t WaveFormatExtensible = 0xFFFE;
-// Real files have a handful of chunks; a walk that meets more stops, so a file of millions of empty
-// chunks cannot keep the program busy.
-constexpr int MaxChunks = 1 << 16;
 
 std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -224,13 +221,9 @@ int LoadByExtension(const std::string& file, int temp) {
     case Kind::Wav: return SampleLoadWav(file, temp, temp);
     case Kind::Other: break;
   }
-  if (temp != 0) {
-    SampleTempLoad = PlatformLoad(file, SampleMaxVoiceBytes);
-    return SampleTempLoad ? 1 : 0;
-  }
-  if (!Install(PlatformLoad(file, SampleMaxVoiceBytes), file, "")) return 0;
-  SampleLastLoadedFile = file;
-  return 1;
+  const int loaded = Deliver({.buffer = PlatformLoad(file, SampleMaxVoiceBytes), .name = ""}, file, temp);
+  if (loaded != 0 && temp == 0) SampleLastLoadedFile = file;
+  return loaded;
 }
 
 }  // namespace

@@ -20,20 +20,21 @@ struct VoiceLayout {
   int hertz = 0;
 };
 
-// The current voice as the writers see it: a 16-bit mono or stereo buffer. Anything else (an empty
-// slot, 8-bit data) is not written.
-bool CurrentVoiceLayout(VoiceLayout& out, long long headerBytes) {
+// The current voice as the writers see it: a 16-bit mono or stereo buffer. "" when it can be written,
+// else why not (an empty slot, 8-bit data, a voice too long for the RIFF fields).
+std::string CurrentVoiceLayout(VoiceLayout& out, long long headerBytes) {
   const int v = SampleCurrentVoice;
-  if (v < 0 || v >= 8 || SampleOk[v] == 0) return false;
+  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0 || !Sample[v]) return "The voice slot is empty";
+  const std::string cannot = "The voice cannot be written as a WAV file";
   const TAudioSample& voice = Sample[v];
-  if (!voice || !voice->samples || voice->length <= 0) return false;
-  if (voice->format != SF_MONO16LE && voice->format != SF_STEREO16LE) return false;
+  if (!voice->samples || voice->length <= 0) return cannot;
+  if (voice->format != SF_MONO16LE && voice->format != SF_STEREO16LE) return cannot;
   out.channels = voice->Channels();
   out.frames = voice->length;
   out.dataBytes = out.frames * out.channels * 2;
   out.hertz = voice->hertz;
   // The RIFF size field and the bank both count bytes in 32 bits.
-  return out.dataBytes + headerBytes <= INT_MAX;
+  return out.dataBytes + headerBytes <= INT_MAX ? "" : cannot;
 }
 
 void WriteFmtChunk(const TStream& s, const VoiceLayout& layout) {
@@ -102,11 +103,10 @@ int Refused(const std::string& why) {
 int SaveVoice(const std::string& file, bool roland) {
   VoiceLayout layout;
   const long long headerBytes = roland ? SampleRolandHeaderBytes : SampleWavHeaderBytes;
-  const int v = SampleCurrentVoice;
-  if (v < 0 || v >= SampleVoices || SampleOk[v] == 0 || !Sample[v]) return Refused("The voice slot is empty");
-  if (!CurrentVoiceLayout(layout, headerBytes)) return Refused("The voice cannot be written as a WAV file");
+  const std::string why = CurrentVoiceLayout(layout, headerBytes);
+  if (!why.empty()) return Refused(why);
   const int dataBytes = static_cast<int>(layout.dataBytes);
-  TBank bank = CreateStaticBank(Sample[v]->samples, dataBytes);
+  TBank bank = CreateStaticBank(Sample[SampleCurrentVoice]->samples, dataBytes);
   if (!bank) return Refused("Out of memory");
 
   TStream s = WriteStream(file);

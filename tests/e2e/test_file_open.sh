@@ -20,12 +20,7 @@ sox -n -r 48000 -c 1 -b 24 -t aiff "$SUB/x48.aif" synth 1 sine 1000 gain -6
 AUDIO="$WORK/audio.raw"
 export E2E_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
 start_xvfb
-printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="%s"\r\nCurrentSave="%s"\r\n' "$WORK/open" "$WORK/save" >"$SETTINGS"
-start_corvane
-wait_for_line "prog Main event queue"
-WIN=$(corvane_window)
-focus_window "$WIN"
-snap_stable "$WIN"
+start_in_folders "$WORK/open" "$WORK/save"
 
 press_key F2
 press_key 2

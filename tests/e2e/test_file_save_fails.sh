@@ -55,12 +55,7 @@ expect_said() {
 
 # A voice of 16384 samples (32 KiB) on the save page, its list showing $SAVE.
 start_on_save_page() {
-  printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="%s"\r\nCurrentSave="%s"\r\n' "$WORK/open" "$SAVE" >"$SETTINGS"
-  start_corvane
-  wait_for_line "prog Main event queue"
-  WIN=$(corvane_window)
-  focus_window "$WIN"
-  snap_stable "$WIN"
+  start_in_folders "$WORK/open" "$SAVE"
   press_key F2
   click_grid 5 3 1 11 4 1  # "128 segments 32kb"
   press_key F2
