@@ -39,15 +39,15 @@ fail() {
   exit 1
 }
 
-# What SDL's disk driver recorded, asked of audio_probe.py ("$@", see there) until it stops answering
-# "not yet" (status 2): prints what it printed and returns its status; 2 when it still has not
-# answered after E2E_TIMEOUT seconds.
-AUDIO_PROBE="$(dirname "${BASH_SOURCE[0]}")/audio_probe.py"
-audio_probe_until() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) rc out
+# Runs the probe script $1 with the rest of the arguments until it stops answering "not yet" (status
+# 2): prints what it printed and returns its status; 2 when it still has not answered after
+# E2E_TIMEOUT seconds.
+probe_script_until() {
+  local script=$1 deadline=$((SECONDS + E2E_TIMEOUT)) rc out
+  shift
   while ((SECONDS < deadline)); do
     rc=0
-    out=$(python3 "$AUDIO_PROBE" "$@") || rc=$?
+    out=$(python3 "$script" "$@") || rc=$?
     if [ $rc -ne 2 ]; then
       [ -z "$out" ] || printf '%s\n' "$out"
       return $rc
@@ -55,6 +55,10 @@ audio_probe_until() {
   done
   return 2
 }
+
+# What SDL's disk driver recorded, asked of audio_probe.py ("$@", see there).
+AUDIO_PROBE="$(dirname "${BASH_SOURCE[0]}")/audio_probe.py"
+audio_probe_until() { probe_script_until "$AUDIO_PROBE" "$@"; }
 
 # Starts Xvfb on a free display, with any further options given; it writes the display number to the
 # FIFO when it is ready.

@@ -10,18 +10,12 @@ export E2E_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
 recorded() {
   if [ -f "$AUDIO" ]; then echo $(($(stat -c %s "$AUDIO") / 4)); else echo 0; fi
 }
-# Runs the probe command "$@" until it stops answering "not yet" (status 2); fails with $FAILMSG on 1.
+# Runs the probe command "$@" until it stops answering "not yet" (status 2); fails when it never does.
 probe_until() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) rc out
-  while ((SECONDS < deadline)); do
-    rc=0
-    out=$(python3 "$MUSIC_PROBE" "$@") || rc=$?
-    if [ $rc -ne 2 ]; then
-      [ -n "$out" ] && echo "$out"
-      return $rc
-    fi
-  done
-  fail "the recording did not come to answer: $*"
+  local rc=0
+  probe_script_until "$MUSIC_PROBE" "$@" || rc=$?
+  [ $rc -ne 2 ] || fail "the recording did not come to answer: $*"
+  return $rc
 }
 # The first $2 notes recorded after frame $1, "START PEAKLEFT PEAKRIGHT" each.
 notes_after() { probe_until bursts "$AUDIO" "$1" "$2"; }
