@@ -4,6 +4,7 @@
 #include "app/voice_range.h"
 #include "engine/curve_tools.h"
 #include "engine/sample.h"
+#include "engine/voice_tools.h"
 #include "engine/zero_search.h"
 #include "platform.h"
 #include "screen/controls.h"
@@ -26,14 +27,15 @@ constexpr int MaxCrossFade = 500;
 // Shorter loops than this many samples (last - first) are not started.
 constexpr int MinLoop = 10;
 
-// Makes the loop buffer for the stored loop points and fills it from the current voice. False (and
-// nothing made) when those points are not a range of the current voice.
+// Makes the loop buffer for the stored loop points and fills it from the current voice. The buffer has
+// the voice's own rate and format, so the loop sounds at the voice's pitch and keeps its channels apart.
+// False (and nothing made) when those points are not a range of the current voice.
 bool BuildLoop() {
   const int v = SampleCurrentVoice;
-  if (SampleRangeValid(v, UILoopStart, UILoopEnd) == 0) return false;
+  if (SampleRangeValid(v, UILoopStart, UILoopEnd) == 0 || !VoiceFrameView(v)) return false;
   const int length = UILoopEnd - UILoopStart;
   const int frames = length - PEventsLoopCrossFadeFrames(length, UILoopCrossFade);
-  TAudioSample loop = CreateAudioSample(frames, 44100, SF_MONO16LE);
+  TAudioSample loop = CreateAudioSample(frames, Sample[v]->hertz, Sample[v]->format);
   if (!loop) return false;
   SampleLoop = loop;
   SampleLoopPtr = loop->samples;

@@ -50,30 +50,40 @@ int SongVoiceNormalizeFunction(int voice, int func, int first, int last) {
 
 int SongLoopCrossfade(int voice, int loopStart, int loopEnd, int crossfade) {
   if (loopEnd < loopStart || voice < 0 || voice >= SampleVoices || SampleOk[voice] == 0) return 0;
-  int count = VoiceSampleCount(voice);
-  if (count == 0 || !SampleLoop || !SampleLoopPtr || SampleLoop->length <= 0) return 0;
-  const int16_t* src = AudioPtr[voice];
+  const VoiceView v = VoiceFrameView(voice);
+  if (!v || !SampleLoop || !SampleLoopPtr || SampleLoop->length <= 0) return 0;
+  // The buffer takes the voice's frames as they are: one of another layout cannot hold them.
+  if (SampleLoop->format != Sample[voice]->format) return 0;
+  const int ch = v.channels;
   int16_t* loop = SampleLoopPtr;
   const int L = SampleLoop->length;
 
-  auto voiceSample = [&](long long i) -> int { return (i >= 0 && i < count) ? src[i] : 0; };
+  // Channel c of voice frame i; frames outside the voice read as silence.
+  auto voiceSample = [&](long long i, int c) -> int {
+    return (i >= 0 && i < v.frames) ? v.data[static_cast<size_t>(i) * ch + c] : 0;
+  };
 
   const double length = crossfade / 10.0 * L * 0.01f;
   const int x = static_cast<int>(std::clamp(length, 0.0, static_cast<double>(L - 1)));
   const float p = x / 127.0f;
 
-  for (int j = 0; j < L; ++j) loop[j] = static_cast<int16_t>(voiceSample(static_cast<long long>(loopStart) + x + j));
+  for (int j = 0; j < L; ++j)
+    for (int c = 0; c < ch; ++c)
+      loop[static_cast<size_t>(j) * ch + c] = static_cast<int16_t>(voiceSample(static_cast<long long>(loopStart) + x + j, c));
 
   // Without a crossfade length there is nothing to blend: the buffer stays a plain copy.
   if (x == 0) return 0;
   const float* F = SongFunction[SongFunctionSin];
   const int b = L - x - 1;
   for (int j = 0; j <= x; ++j) {
-    int k = std::clamp(static_cast<int>(j / p), 0, 127);
-    int A = loop[b + j];
-    int B = voiceSample(static_cast<long long>(loopStart) + j);
-    long long mixed = static_cast<long long>(B * F[k]) + static_cast<long long>(A * F[127 - k]);
-    loop[b + j] = ClampSample(mixed);
+    const int k = std::clamp(static_cast<int>(j / p), 0, 127);
+    for (int c = 0; c < ch; ++c) {
+      int16_t& out = loop[static_cast<size_t>(b + j) * ch + c];
+      const int A = out;
+      const int B = voiceSample(static_cast<long long>(loopStart) + j, c);
+      const long long mixed = static_cast<long long>(B * F[k]) + static_cast<long long>(A * F[127 - k]);
+      out = ClampSample(mixed);
+    }
   }
   return 0;
 }

@@ -52,7 +52,7 @@ extern int16_t SegmentClipboardPtr[129];   // one-segment clipboard, 0..127 used
 extern int16_t SegmentVolumeClipPtr[515];  // envelope workspace: result, source copy, backup
 extern TAudioSample SampleSegment;         // 1024 frames, 44100 Hz, mono 16-bit: segment loop
 extern int16_t* SegmentPtr;                // SampleSegment->samples
-extern TAudioSample SampleLoop;            // loop-audition buffer, Null until made
+extern TAudioSample SampleLoop;            // loop-audition buffer at the voice's rate and format, Null until made
 extern int16_t* SampleLoopPtr;             // SampleLoop->samples, nullptr until made
 extern TSound SoundLoop;
 extern TChannel ChannelLoop;

@@ -9,27 +9,6 @@
 
 namespace {
 
-// The 16-bit view of a slot: frames and interleaved channels. Empty for a slot without a sample or one
-// whose buffer is not 16-bit (the tools leave such buffers alone).
-struct VoiceView {
-  int16_t* data = nullptr;
-  int frames = 0;
-  int channels = 1;
-  explicit operator bool() const { return data != nullptr && frames > 0; }
-};
-
-VoiceView View(int voice) {
-  VoiceView view;
-  if (voice < 0 || voice >= SampleVoices) return view;
-  const TAudioSample& s = Sample[voice];
-  if (!s || !s->samples || !AudioPtr[voice] || s->length <= 0) return view;
-  if (s->format != SF_MONO16LE && s->format != SF_STEREO16LE) return view;
-  view.data = AudioPtr[voice];
-  view.frames = s->length;
-  view.channels = s->Channels();
-  return view;
-}
-
 // A new buffer at the rate and format of the slot's current one.
 TAudioSample NewBufferLike(int voice, int frames) {
   return CreateAudioSample(frames, Sample[voice]->hertz, Sample[voice]->format);
@@ -47,7 +26,7 @@ void CopyFrames(int16_t* dst, const int16_t* src, int frames, int channels) {
 enum class Fade { In, Out };
 
 void FadeRange(int voice, int from, int to, Fade kind) {
-  VoiceView v = View(voice);
+  VoiceView v = VoiceFrameView(voice);
   if (!v || from >= to) return;
   // The ramp is the one of the range as given; only the part inside the voice is written.
   const float step = 1.0f / static_cast<float>(static_cast<long long>(to) - from);
@@ -64,14 +43,14 @@ void FadeRange(int voice, int from, int to, Fade kind) {
 }  // namespace
 
 int SampleVoiceZero(int voice) {
-  VoiceView v = View(voice);
+  VoiceView v = VoiceFrameView(voice);
   if (!v) return 0;
   std::fill_n(v.data, static_cast<size_t>(v.frames) * v.channels, int16_t{0});
   return 0;
 }
 
 int SampleVoiceExtend(int voice, int from, int to, int reversed) {
-  VoiceView v = View(voice);
+  VoiceView v = VoiceFrameView(voice);
   if (!v || from >= to) return 0;
   from = std::max(from, 0);
   to = std::min(to, v.frames);
@@ -91,7 +70,7 @@ int SampleVoiceExtend(int voice, int from, int to, int reversed) {
 }
 
 int SampleVoiceCopy(int dst, int src, int from, int to) {
-  VoiceView v = View(src);
+  VoiceView v = VoiceFrameView(src);
   if (!v || from >= to || dst == src || dst < 0 || dst >= SampleVoices) return 0;
   from = std::max(from, 0);
   to = std::min(to, v.frames);
@@ -117,7 +96,7 @@ int SampleVoiceFadeOut(int voice, int from, int to) {
 }
 
 int SampleVoiceReverse(int voice, int from, int to) {
-  VoiceView v = View(voice);
+  VoiceView v = VoiceFrameView(voice);
   if (!v || from >= to) return 0;
   from = std::max(from, 0);
   to = std::min(to, v.frames - 1);
@@ -131,7 +110,7 @@ int SampleVoiceReverse(int voice, int from, int to) {
 }
 
 int SampleVoiceDelete(int voice, int from, int to) {
-  VoiceView v = View(voice);
+  VoiceView v = VoiceFrameView(voice);
   if (!v || from >= to) return 0;
   from = std::clamp(from, 0, v.frames);
   to = std::clamp(to, 0, v.frames);

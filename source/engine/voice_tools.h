@@ -16,6 +16,27 @@ inline int VoiceSampleCount(int voice) {
   return static_cast<int>(std::min<long long>(s->length, words));
 }
 
+// The 16-bit view of a slot: frames and interleaved channels. Empty for a slot without a sample or one
+// whose buffer is not 16-bit (the tools leave such buffers alone).
+struct VoiceView {
+  int16_t* data = nullptr;
+  int frames = 0;
+  int channels = 1;
+  explicit operator bool() const { return data != nullptr && frames > 0; }
+};
+
+inline VoiceView VoiceFrameView(int voice) {
+  VoiceView view;
+  if (voice < 0 || voice >= SampleVoices) return view;
+  const TAudioSample& s = Sample[voice];
+  if (!s || !s->samples || !AudioPtr[voice] || s->length <= 0) return view;
+  if (s->format != SF_MONO16LE && s->format != SF_STEREO16LE) return view;
+  view.data = AudioPtr[voice];
+  view.frames = s->length;
+  view.channels = s->Channels();
+  return view;
+}
+
 // A result stored into a 16-bit sample word, clamped rather than wrapped.
 inline int16_t ClampSample(long long value) {
   return static_cast<int16_t>(std::clamp<long long>(value, -32768, 32767));

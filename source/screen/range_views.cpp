@@ -122,13 +122,19 @@ int UIDrawWaveCrossfade(TControl& c) {
   // Only a playing audition is shown; the buffer of one that ended stays behind but is no longer heard.
   if (UILoopActive == 0) return 0;
   if (!SampleLoop || SampleLoopPtr == nullptr || SampleLoop->length <= 0) return 0;
+  if (SampleLoop->format != SF_MONO16LE && SampleLoop->format != SF_STEREO16LE) return 0;
   const int n = SampleLoop->length;
   const int columns = c.Width - 3;
   const float step = static_cast<float>(n) / static_cast<float>(columns);
   const float xf = static_cast<float>(c.n_Pos) / 10.0f * static_cast<float>(n) * 0.01f;
   const int darkEnd = UITrunc(xf);
   const float fadeFrom = static_cast<float>(n) - xf;
-  auto sampleAt = [&](float p) { return static_cast<int>(SampleLoopPtr[std::clamp(UITrunc(p), 0, n - 1)]); };
+  // A stereo buffer shows its first channel: a mix of the two could cancel to a flat line where the
+  // loop is loud, and a mono buffer shows exactly what it always did.
+  const int channels = SampleLoop->Channels();
+  auto sampleAt = [&](float p) {
+    return static_cast<int>(SampleLoopPtr[static_cast<size_t>(std::clamp(UITrunc(p), 0, n - 1)) * channels]);
+  };
 
   // The wave in two runs of one colour each (the dark part always comes first), then the fade curve.
   float pos = 0.0f;

@@ -14,9 +14,9 @@ constexpr int UIWholeVoiceHandles = -99999;
 int UIDrawWaveHandles(TControl& c);
 // Handles over the whole voice (kind 123): marks the control as such for good, then as above.
 int UIDrawWaveMainHandles(TControl& c);
-// The loop audition buffer (kind 25) in red, its first crossfade frames (n_Pos tenths of a percent of
-// its length) darker, and the crossfade curve in blue over the fade at its end. Frame only while there
-// is no loop buffer. Returns 0.
+// The loop audition buffer (kind 25) in red (the first channel of a stereo buffer), its first crossfade
+// frames (n_Pos tenths of a percent of its length) darker, and the crossfade curve in blue over the fade
+// at its end. Frame only while there is no loop buffer. Returns 0.
 int UIDrawWaveCrossfade(TControl& c);
 // The samples around the loop start and the loop end (kind 26), overlaid one pixel per sample, the
 // trace of the end SampleEndpoint moves on top; a blue line marks the loop point. Returns 0.

@@ -1,6 +1,7 @@
 // The loop page: starting the audition, its buffer at each crossfade, rebuilding it on a range or
 // crossfade change, storing a crossfade chosen before any loop, stopping it, and its going on outside
 // the page. The offline mix shows the loop repeating with the buffer's length.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,54 @@ TEST_F(LoopPage, TheMixRepeatsWithTheBufferLength) {
   int shorter = 0;
   for (int f = 0; f < 801; f++) shorter += mix[2 * f] != mix[2 * (f + 400)] ? 1 : 0;
   EXPECT_GT(shorter, 0);
+}
+
+// A voice opened from a file keeps its own rate and channels, and so does its loop: the buffer of L
+// frames repeats every L x 44100 / rate frames of the mix, each channel as itself. 80 frames at 8000 Hz
+// are 441 frames of the mix, 160 frames at 48000 Hz are 147.
+TEST_F(LoopPage, AVoiceOfItsOwnRateAndChannelsLoopsAtItsOwnPitch) {
+  struct Case {
+    int hertz, format, loop, period;
+  } cases[] = {{8000, SF_MONO16LE, 80, 441}, {48000, SF_STEREO16LE, 160, 147}};
+  for (const Case& c : cases) {
+    Open(Loop, 1000);
+    TAudioSample voice = CreateAudioSample(1000, c.hertz, c.format);
+    const int ch = voice->Channels();
+    // Unlike ramps per channel: a period or a channel out of place shows at once.
+    for (int i = 0; i < 1000; i++) {
+      voice->samples[ch * i] = static_cast<int16_t>((i * 397) % 20000 - 10000);
+      if (ch == 2) voice->samples[ch * i + 1] = static_cast<int16_t>(6000 - (i * 131) % 12000);
+    }
+    Sample[0] = voice;
+    AudioPtr[0] = voice->samples;
+    UILoopCrossFade = 0;
+    Select(Loop, 200, 200 + c.loop);
+    Do(Loop, StartLoop);
+    ASSERT_EQ(UILoopActive, 1) << c.hertz;
+    ASSERT_EQ(LoopFrames(), c.loop) << c.hertz;
+    EXPECT_EQ(SampleLoop->hertz, c.hertz);
+    EXPECT_EQ(SampleLoop->format, c.format);
+    for (int j = 0; j + 1 < c.loop; j++)
+      for (int k = 0; k < ch; k++)
+        ASSERT_EQ(SampleLoopPtr[ch * j + k], voice->samples[ch * (200 + j) + k]) << c.hertz << " frame " << j;
+    const headless::ChannelCall& cue = headless::ChannelCalls().front();
+    EXPECT_EQ(cue.sampleHertz, c.hertz);
+    EXPECT_EQ(cue.sampleFormat, c.format);
+
+    // The mix repeats with the period the rate gives (to a step of the interpolation), and not with
+    // one a frame shorter; a stereo loop sounds its two channels apart.
+    std::vector<int16_t> mix = headless::MixFrames(4 * c.period);
+    auto repeatsEvery = [&](int period) {
+      for (int f = 0; f < 2 * 2 * c.period; f++)
+        if (std::abs(mix[f] - mix[f + 2 * period]) > 2) return false;
+      return true;
+    };
+    EXPECT_TRUE(repeatsEvery(c.period)) << c.hertz;
+    EXPECT_FALSE(repeatsEvery(c.period - 1)) << c.hertz;
+    int apart = 0;
+    for (int f = 0; f < c.period; f++) apart += mix[2 * f] != mix[2 * f + 1] ? 1 : 0;
+    EXPECT_EQ(apart > 0, ch == 2) << c.hertz;
+  }
 }
 
 TEST_F(LoopPage, CrossfadeChangesRebuildThePlayingLoop) {

@@ -12,6 +12,10 @@
       Exit status 0 when, after frame FROM, the left channel repeats exactly every P frames for three
       periods and does not with a period one frame shorter or longer; 2 while fewer than 16 P frames
       of sound have been recorded after FROM, 1 when the sound is not periodic so.
+  pitch RAW FROM FRAMES [CHANNEL]
+      "HZ PEAK" of channel CHANNEL (0 left, the default; 1 right) over frames FROM .. FROM + FRAMES:
+      the pitch from its rising zero crossings, the peak its largest magnitude; exit status 2 until
+      that much has been recorded.
   silent RAW FROM SECONDS
       Exit status 0 when the last SECONDS recorded, all after frame FROM, are silent (nothing louder
       than 1/1000 of full scale), else 2.
@@ -24,14 +28,18 @@ LOUD = 33
 GAP = 300
 
 
-def left(path, start):
+def samples(path, start, channel=0):
     if not os.path.exists(path):
         return ()
     with open(path, "rb") as f:
         f.seek(start * 4)
         data = f.read()
     frames = len(data) // 4
-    return struct.unpack("<%dh" % (frames * 2), data[: frames * 4])[0::2]
+    return struct.unpack("<%dh" % (frames * 2), data[: frames * 4])[channel::2]
+
+
+def left(path, start):
+    return samples(path, start, 0)
 
 
 def main(argv):
@@ -76,6 +84,15 @@ def main(argv):
         if not ok:
             print("periods found:", [q for q in range(2, 4 * p) if repeats(q)][:5])
         return 0 if ok else 1
+    if cmd == "pitch":
+        frames = int(argv[4])
+        x = samples(path, start, int(argv[5]) if len(argv) > 5 else 0)[:frames]
+        if len(x) < frames:
+            return 2
+        ups = [i - 1 + x[i - 1] / (x[i - 1] - x[i]) for i in range(1, len(x)) if x[i - 1] < 0 <= x[i]]
+        hz = (len(ups) - 1) * 44100.0 / (ups[-1] - ups[0]) if len(ups) > 1 else 0.0
+        print("%.2f %d" % (hz, max(abs(v) for v in x)))
+        return 0
     if cmd == "silent":
         need = int(float(argv[4]) * 44100)
         if len(x) < need or any(abs(v) > LOUD for v in x[-need:]):

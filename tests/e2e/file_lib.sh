@@ -116,14 +116,5 @@ heard_pitch() {
     ((SECONDS < deadline)) || fail "no sound was recorded after frame $1"
   done
   read -r start length _ <<<"$runs"
-  python3 - "$AUDIO" "$start" "$length" <<'PY'
-import struct, sys
-path, start, length = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-with open(path, "rb") as f:
-    f.seek((start + length // 4) * 4)
-    data = f.read((length // 2) * 4)
-x = struct.unpack("<%dh" % (len(data) // 2), data)[0::2]
-ups = [i - 1 + x[i - 1] / (x[i - 1] - x[i]) for i in range(1, len(x)) if x[i - 1] < 0 <= x[i]]
-print("%.2f %d" % ((len(ups) - 1) * 44100.0 / (ups[-1] - ups[0]) if len(ups) > 1 else 0.0, max(abs(v) for v in x)))
-PY
+  python3 "$AUDIO_PROBE" pitch "$AUDIO" $((start + length / 4)) $((length / 2))
 }

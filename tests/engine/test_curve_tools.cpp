@@ -180,6 +180,71 @@ TEST_F(CrossfadeTest, ReadsNothingPastTheVoice) {
   EXPECT_EQ(SampleLoopPtr[536 - x], 0);
 }
 
+// A voice as a file may leave it: its own rate and channels, installed in `slot`.
+TAudioSample InstallVoice(int slot, int frames, int hertz, int format) {
+  TAudioSample s = CreateAudioSample(frames, hertz, format);
+  Sample[slot] = s;
+  AudioPtr[slot] = s->samples;
+  SampleOk[slot] = 1;
+  return s;
+}
+
+// A stereo voice is crossfaded frame by frame: each channel of its loop buffer is what the mono
+// crossfade makes of that channel alone, so the channels neither mix nor slide against each other.
+TEST_F(CrossfadeTest, StereoFramesFadeEveryChannelAlike) {
+  constexpr int kFrames = 65536;
+  // Two unlike channels; the left one is slot 0's voice.
+  std::vector<int16_t> channel[2];
+  for (int i = 0; i < kFrames; ++i) {
+    channel[0].push_back(AudioPtr[0][i]);
+    channel[1].push_back(static_cast<int16_t>((i * 13) % 24000 - 12000));
+  }
+  struct Case {
+    const char* what;
+    int start, end, crossfade, frames;
+  } cases[] = {
+      {"10% of 10000", 1000, 12000, 100, 10000},
+      {"no crossfade", 300, 800, 0, 500},
+      {"half, past the voice's end", 65000, 65535, 500, 1000},
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> want(static_cast<size_t>(c.frames) * 2);
+    for (int ch = 0; ch < 2; ++ch) {
+      std::copy(channel[ch].begin(), channel[ch].end(), AudioPtr[0]);
+      MakeLoop(c.frames);
+      SongLoopCrossfade(0, c.start, c.end, c.crossfade);
+      for (int j = 0; j < c.frames; ++j) want[2 * j + ch] = SampleLoopPtr[j];
+    }
+    TAudioSample stereo = InstallVoice(1, kFrames, 48000, SF_STEREO16LE);
+    for (int i = 0; i < kFrames; ++i)
+      for (int ch = 0; ch < 2; ++ch) stereo->samples[2 * i + ch] = channel[ch][i];
+    SampleLoop = CreateAudioSample(c.frames, 48000, SF_STEREO16LE);
+    SampleLoopPtr = SampleLoop->samples;
+    SongLoopCrossfade(1, c.start, c.end, c.crossfade);
+    ASSERT_EQ(std::vector<int16_t>(SampleLoopPtr, SampleLoopPtr + 2 * c.frames), want) << c.what;
+  }
+}
+
+// The buffer is made like the voice; one of another channel count is left as it was rather than
+// filled with frames cut or read across channels.
+TEST_F(CrossfadeTest, NothingIntoABufferOfAnotherLayout) {
+  struct Case {
+    const char* what;
+    int voiceFormat, loopFormat;
+  } cases[] = {{"stereo voice, mono buffer", SF_STEREO16LE, SF_MONO16LE},
+               {"mono voice, stereo buffer", SF_MONO16LE, SF_STEREO16LE}};
+  for (const Case& c : cases) {
+    TAudioSample voice = InstallVoice(1, 4000, 44100, c.voiceFormat);
+    const int words = 4000 * voice->Channels();
+    std::fill_n(voice->samples, words, int16_t{1234});
+    SampleLoop = CreateAudioSample(500, 44100, c.loopFormat);
+    SampleLoopPtr = SampleLoop->samples;
+    SongLoopCrossfade(1, 100, 600, 0);
+    const int loopWords = 500 * SampleLoop->Channels();
+    EXPECT_EQ(std::count(SampleLoopPtr, SampleLoopPtr + loopWords, 0), loopWords) << c.what;
+  }
+}
+
 TEST_F(CurveToolsTest, SequenceStepEdits) {
   SongSequenceLength[2] = 20;
   SongSequenceName[2] = "Verse";

@@ -195,6 +195,34 @@ TEST_F(RangeViews, CrossfadeViewWithoutFade) {
   EXPECT_FALSE(Calls(DrawCall::Line, 255, 0, 0).empty());
 }
 
+// A stereo loop buffer is shown by its first channel: the picture of a mono buffer holding that channel,
+// whatever the second one holds.
+TEST_F(RangeViews, CrossfadeViewShowsTheFirstChannelOfAStereoBuffer) {
+  UILoopActive = 1;
+  auto picture = [](const TAudioSample& loop) {
+    SampleLoop = loop;
+    SampleLoopPtr = loop->samples;
+    TControl c = View(GuiWaveCrossfade, 403, 100);
+    c.n_Pos = 300;
+    headless::ClearDrawCalls();
+    UIDrawControl(c);
+    std::vector<std::vector<float>> lines;
+    for (const auto& d : headless::DrawCalls())
+      lines.push_back({static_cast<float>(d.kind), d.x, d.y, d.x2, d.y2, static_cast<float>(d.r),
+                       static_cast<float>(d.g), static_cast<float>(d.b)});
+    return lines;
+  };
+  TAudioSample mono = CreateAudioSample(1000, 48000, SF_MONO16LE);
+  TAudioSample stereo = CreateAudioSample(1000, 48000, SF_STEREO16LE);
+  for (int i = 0; i < 1000; i++) {
+    mono->samples[i] = stereo->samples[2 * i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
+    stereo->samples[2 * i + 1] = static_cast<int16_t>(-((i * 11) % 30000));
+  }
+  const auto want = picture(mono);
+  EXPECT_EQ(picture(stereo), want);
+  EXPECT_FALSE(want.empty());
+}
+
 TEST_F(RangeViews, LoopFindShowsZeroOutsideTheVoiceAndTheMovedTraceOnTop) {
   Voice(1000, 16000);
   TControl c = View(GuiLoopFind, 204, 70);  // hw = 100; half = 33, scale = 992
