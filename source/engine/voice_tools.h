@@ -37,6 +37,15 @@ inline VoiceView VoiceFrameView(int voice) {
   return view;
 }
 
+// Words from one frame's first sample to the next's: the channel count of a 16-bit voice, 1 for any
+// other buffer. Positions count frames on every voice, so a view or search that reads frame i through
+// AudioPtr[i * VoiceFrameStride(voice)], for i below VoiceSampleCount, reads the first channel of a
+// stereo voice and never past the buffer.
+inline int VoiceFrameStride(int voice) {
+  const VoiceView v = VoiceFrameView(voice);
+  return v ? v.channels : 1;
+}
+
 // A result stored into a 16-bit sample word, clamped rather than wrapped.
 inline int16_t ClampSample(long long value) {
   return static_cast<int16_t>(std::clamp<long long>(value, -32768, 32767));

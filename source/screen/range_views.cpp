@@ -189,11 +189,13 @@ int UIDrawLoopFind(TControl& c) {
   const int count = VoiceSampleCount(v);
   if (count <= 0 || SampleOk[v] == 0) return 0;
   const int16_t* data = AudioPtr[v];
+  const int stride = VoiceFrameStride(v);
   const int hw = c.Width / 2 - 2;
   const long long a = static_cast<long long>(c.n_Min) + c.thumbX;
   const long long b = static_cast<long long>(c.n_Max) - c.thumbY;
-  // Outside the voice (and at its very first sample) the traces read 0.
-  auto value = [&](long long i) { return (i <= 0 || i >= count) ? 0 : static_cast<int>(data[i]); };
+  // Outside the voice (and at its very first sample) the traces read 0; a stereo voice shows its first
+  // channel, frame by frame, as the loop points count frames.
+  auto value = [&](long long i) { return (i <= 0 || i >= count) ? 0 : static_cast<int>(data[i * stride]); };
 
   // The trace of the end not being moved first, so the other one lies on top of it.
   auto trace = [&](long long centre) {

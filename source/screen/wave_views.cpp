@@ -198,7 +198,11 @@ int UIDrawWaveTrue(TControl& c, int from, int to) {
   const int count = VoiceSampleCount(SampleCurrentVoice);
   if (count <= 0 || std::max(from, to) < 0 || std::min(from, to) > count) return 0;
   const int16_t* data = AudioPtr[SampleCurrentVoice];
-  auto sampleAt = [&](float pos) { return static_cast<int>(data[std::clamp(UITrunc(pos), 0, count - 1)]); };
+  // Positions are frames; a stereo voice shows its first channel, where the loop page's zero search looks.
+  const int stride = VoiceFrameStride(SampleCurrentVoice);
+  auto sampleAt = [&](float pos) {
+    return static_cast<int>(data[static_cast<size_t>(std::clamp(UITrunc(pos), 0, count - 1)) * stride]);
+  };
 
   const ValueScale map(c);
   const int columns = c.Width - 3;

@@ -15,12 +15,14 @@ int UIDrawWave2d(TControl& c);
 // The source of additive synthesis (kind 10): a built-in wave, the current segment of the source
 // voice, or the whole source voice. Returns 0.
 int UIDrawWaveSource(TControl& c);
-// The whole current voice (kinds 3, 120); the selection n_Min..n_Max shows as a band. Returns 0.
+// The whole current voice (kinds 3, 120; its first channel when stereo); the selection n_Min..n_Max
+// shows as a band. Returns 0.
 int UIDrawWave(TControl& c);
-// Samples from..to of the current voice across the view (kind 121 with n_Min, n_Max). Columns inside
-// n_Min + thumbX .. n_Max - thumbY are banded; on the loop page (control page 34) samples that are
-// exactly zero get a blue bar. Reads no sample outside the voice: an index one past the end shows the
-// last sample, and a range wholly outside the voice shows the frame only. Returns 0.
+// Frames from..to of the current voice (the first channel of a stereo one) across the view (kind 121
+// with n_Min, n_Max). Columns inside n_Min + thumbX .. n_Max - thumbY are banded; on the loop page
+// (control page 34) samples that are exactly zero get a blue bar. Reads no sample outside the voice:
+// an index one past the end shows the last sample, and a range wholly outside the voice shows the frame
+// only. Returns 0.
 int UIDrawWaveTrue(TControl& c, int from, int to);
 // UIColLerp = a + (b - a) * t per channel, truncated, not clamped. Returns 0.
 int SetColLerp(const TColor& a, const TColor& b, float t);

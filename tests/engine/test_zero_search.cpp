@@ -77,4 +77,22 @@ TEST_F(ZeroSearchTest, ReadsNothingOutsideTheVoice) {
   EXPECT_EQ(SampleZeroSearch(2, 0, 10), -1) << "empty slot";
 }
 
+// A stereo voice is searched frame by frame in its first channel, up to its last frame: the hit is the
+// frame the loop will start or end on. Its second channel, zero after positive in every other word,
+// is never taken for a hit.
+TEST_F(ZeroSearchTest, AStereoVoiceIsSearchedByFramesInItsFirstChannel) {
+  SampleCurrentVoice = 0;
+  SampleCreate("t", "t", 1);
+  Sample[0] = CreateAudioSample(1000, 48000, SF_STEREO16LE);
+  AudioPtr[0] = Sample[0]->samples;
+  for (int f = 0; f < 1000; ++f) {
+    AudioPtr[0][2 * f] = static_cast<int16_t>(f == 300 || f == 999 ? 0 : 100);
+    AudioPtr[0][2 * f + 1] = 0;
+  }
+  struct Case {
+    int from, to, hit;
+  } cases[] = {{0, 999, 300}, {998, 0, 300}, {301, 999, 999}, {301, 998, -1}};
+  for (const Case& c : cases) EXPECT_EQ(SampleZeroSearch(0, c.from, c.to), c.hit) << c.from << ".." << c.to;
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/sample.h"
@@ -13,6 +15,7 @@
 #include "screen/graphics.h"
 #include "screen/range_views.h"
 #include "screen/ui_draw.h"
+#include "screen/wave_views.h"
 
 using headless::DrawCall;
 
@@ -65,6 +68,28 @@ class RangeViews : public ::testing::Test {
     for (const auto& d : Calls(DrawCall::Line, 0, 255, 0))
       if (d.x == d.x2 && d.y == c.Y && d.y2 == c.Y + c.Height) xs.push_back(static_cast<int>(d.x));
     return xs;
+  }
+  // What `draw` drew: kind, end points and colour of every call, to compare two pictures.
+  static std::vector<std::vector<float>> Picture(const std::function<void()>& draw) {
+    headless::ClearDrawCalls();
+    draw();
+    std::vector<std::vector<float>> calls;
+    for (const auto& d : headless::DrawCalls())
+      calls.push_back({static_cast<float>(d.kind), d.x, d.y, d.x2, d.y2, static_cast<float>(d.r),
+                       static_cast<float>(d.g), static_cast<float>(d.b)});
+    return calls;
+  }
+  // The same voice as a mono one and as the first channel of a stereo one whose second channel is
+  // something else; sample i of the first channel is fill(i).
+  template <class F>
+  static std::pair<TAudioSample, TAudioSample> MonoAndStereo(int frames, F fill) {
+    TAudioSample mono = CreateAudioSample(frames, 48000, SF_MONO16LE);
+    TAudioSample stereo = CreateAudioSample(frames, 48000, SF_STEREO16LE);
+    for (int i = 0; i < frames; i++) {
+      mono->samples[i] = stereo->samples[2 * i] = static_cast<int16_t>(fill(i));
+      stereo->samples[2 * i + 1] = static_cast<int16_t>(-((i * 11) % 30000));
+    }
+    return {mono, stereo};
   }
   static bool HasLine(const std::vector<DrawCall>& calls, float x1, float y1, float x2, float y2) {
     return std::any_of(calls.begin(), calls.end(),
@@ -204,23 +229,54 @@ TEST_F(RangeViews, CrossfadeViewShowsTheFirstChannelOfAStereoBuffer) {
     SampleLoopPtr = loop->samples;
     TControl c = View(GuiWaveCrossfade, 403, 100);
     c.n_Pos = 300;
-    headless::ClearDrawCalls();
-    UIDrawControl(c);
-    std::vector<std::vector<float>> lines;
-    for (const auto& d : headless::DrawCalls())
-      lines.push_back({static_cast<float>(d.kind), d.x, d.y, d.x2, d.y2, static_cast<float>(d.r),
-                       static_cast<float>(d.g), static_cast<float>(d.b)});
-    return lines;
+    return Picture([&] { UIDrawControl(c); });
   };
-  TAudioSample mono = CreateAudioSample(1000, 48000, SF_MONO16LE);
-  TAudioSample stereo = CreateAudioSample(1000, 48000, SF_STEREO16LE);
-  for (int i = 0; i < 1000; i++) {
-    mono->samples[i] = stereo->samples[2 * i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
-    stereo->samples[2 * i + 1] = static_cast<int16_t>(-((i * 11) % 30000));
-  }
+  auto [mono, stereo] = MonoAndStereo(1000, [](int i) { return (i * 37) % 20000 - 10000; });
   const auto want = picture(mono);
   EXPECT_EQ(picture(stereo), want);
   EXPECT_FALSE(want.empty());
+}
+
+// The loop page's views of the voice count frames, as the loop points do, and show a stereo voice by
+// its first channel: the pictures of the mono voice holding that channel, zero bars included.
+TEST_F(RangeViews, LoopPageVoiceViewsShowTheFirstChannelOfAStereoVoice) {
+  auto [mono, stereo] = MonoAndStereo(2000, [](int i) { return i % 5 == 0 ? 0 : (i * 37) % 20000 - 10000; });
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {
+      {"loop points",
+       [] {
+         TControl c = View(GuiLoopFind, 204, 70);
+         c.n_Min = 500;
+         c.n_Max = 1500;
+         UIDrawControl(c);
+       }},
+      {"zoomed range",
+       [] {
+         TControl c = View(GuiWaveTrue, 403, 100);
+         c.n_Min = 1000;
+         c.n_Max = 1999;
+         UIDrawWaveTrue(c, c.n_Min, c.n_Max);
+       }},
+      {"whole voice",
+       [] {
+         TControl c = View(GuiWave, 403, 100);
+         UIDrawWave(c);
+       }},
+  };
+  SampleSet("t", 0);
+  for (const Case& c : cases) {
+    std::vector<std::vector<float>> pictures[2];
+    for (int k = 0; k < 2; k++) {
+      Sample[0] = k == 0 ? mono : stereo;
+      AudioPtr[0] = Sample[0]->samples;
+      SampleOk[0] = 1;
+      pictures[k] = Picture(c.draw);
+    }
+    EXPECT_EQ(pictures[1], pictures[0]) << c.what;
+    EXPECT_GT(pictures[0].size(), 20u) << c.what;
+  }
 }
 
 TEST_F(RangeViews, LoopFindShowsZeroOutsideTheVoiceAndTheMovedTraceOnTop) {
