@@ -69,7 +69,8 @@ int SongLoopCrossfade(int voice, int loopStart, int loopEnd, int crossfade) {
 
   for (int j = 0; j < L; ++j)
     for (int c = 0; c < ch; ++c)
-      loop[static_cast<size_t>(j) * ch + c] = static_cast<int16_t>(voiceSample(static_cast<long long>(loopStart) + x + j, c));
+      loop[static_cast<size_t>(j) * ch + c] =
+          static_cast<int16_t>(voiceSample(static_cast<long long>(loopStart) + x + j, c));
 
   // Without a crossfade length there is nothing to blend: the buffer stays a plain copy.
   if (x == 0) return 0;
