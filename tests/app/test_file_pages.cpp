@@ -13,6 +13,7 @@
 #include "app/file_pages.h"
 #include "engine/voice_files.h"
 #include "large_files.h"
+#include "ordinary_user.h"
 #include "program_run.h"
 #include "screen/file_browser.h"
 
@@ -405,30 +406,50 @@ TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
   EXPECT_TRUE(fs::exists(files_ + "/good.wav"));
 }
 
-// A folder the user may not write to: run as an ordinary user, since root may write anywhere.
-TEST_F(SavePageTest, AFolderThatCannotBeWrittenSaysSo) {
+// A folder closed to new files: nothing is saved in it, not even over a file the user may write, and
+// the page and standard error say why. Written in place, a save that fails (here at the file-size
+// limit, as on a full disk) would leave that file cut short while the page says it was not saved.
+TEST_F(SavePageTest, AFolderClosedToNewFilesKeepsItsFilesAndSaysSo) {
+  std::string old(44144, '\0');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i % 253);
+  std::ofstream(files_ + "/k.wav", std::ios::binary) << old;
+  const auto kept = [&] {
+    std::ifstream in(files_ + "/k.wav", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}) == old;
+  };
   StartIn([] { GoTo(SavePage); });
-  UIPageData[Find(SavePage, 160)].Text = "closed";
-  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
-  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);  // the way in stays open
+  for (const std::string& path : {folder_, files_, files_ + "/k.wav"}) ordinaryuser::Give(path);
   ASSERT_EQ(chmod(files_.c_str(), 0555), 0);
-  EXPECT_EXIT(
-      {
-        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
-        int pipe_[2];
-        if (pipe(pipe_) != 0 || dup2(pipe_[1], 2) < 0) std::_Exit(6);
-        Stage([] { Press(SavePage, 2); });
-        char said[512] = {};
-        close(pipe_[1]);
-        close(2);
-        const std::string err(said, std::max<ssize_t>(0, read(pipe_[0], said, sizeof said)));
-        if (Text(SavePage, 40) != "Not saved: Permission denied") std::_Exit(3);
-        if (err != "Corvane did not save " + files_ + "/closed.wav: Permission denied\n") std::_Exit(4);
-        std::error_code ec;
-        if (fs::exists(files_ + "/closed.wav", ec) || ec) std::_Exit(5);
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  struct Case {
+    const char* what;
+    std::string name;
+    rlim_t limit;  // bytes a file may grow to, less than the voice's 8044; 0 for no limit
+  } cases[] = {
+      {"a new file", "closed", 0},
+      {"over a writable file", "k", 0},
+      {"over a writable file, failing at the size limit", "k", 4096},
+  };
+  AsOrdinaryUser([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      UIPageData[Find(SavePage, 160)].Text = c.name;
+      rlimit limit = unlimited;
+      if (c.limit != 0) limit.rlim_cur = c.limit;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      testing::internal::CaptureStderr();
+      Stage([] { Press(SavePage, 2); });
+      const std::string err = testing::internal::GetCapturedStderr();
+      setrlimit(RLIMIT_FSIZE, &unlimited);
+      EXPECT_EQ(Text(SavePage, 40), "Not saved: Permission denied");
+      EXPECT_EQ(err, "Corvane did not save " + files_ + "/" + c.name + ".wav: Permission denied\n");
+      EXPECT_TRUE(kept()) << "k.wav is " << fs::file_size(files_ + "/k.wav") << " bytes";
+      std::error_code ec;
+      EXPECT_FALSE(fs::exists(files_ + "/closed.wav", ec));
+    }
+  });
   chmod(files_.c_str(), 0755);
 }
 

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "ordinary_user.h"
 #include "platform.h"
 
 namespace {
@@ -245,36 +247,57 @@ TEST_F(StreamsTest, SavingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(Get("real"), "new");
 }
 
-// Folder and file permissions: a closed folder is written in place, a write-protected file is refused.
-TEST_F(StreamsTest, PermissionsOfFolderAndFileAreHonoured) {
-  ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
-  Put("ro/f", "old");
+// A folder closed to new files keeps every file in it as it was: a save there is refused before
+// anything is written, also over a file the user may write, whose old contents a write in place would
+// lose when it fails (here at the file-size limit, as on a full disk). A write-protected file is
+// refused in any folder.
+TEST_F(StreamsTest, AFolderClosedToNewFilesKeepsItsFiles) {
+  ASSERT_EQ(mkdir(Path("closed").c_str(), 0755), 0);
+  std::string old(44144, '\0');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i * 7 + i / 251);
+  Put("closed/k.wav", old);
   Put("locked", "keep");
-  // Root ignores folder permissions, so the check runs in a child process as an ordinary user.
-  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
-  ASSERT_EQ(chown(dir.c_str(), user, user), 0);
-  ASSERT_EQ(chown(Path("ro").c_str(), user, user), 0);
-  ASSERT_EQ(chown(Path("ro/f").c_str(), user, user), 0);
-  ASSERT_EQ(chown(Path("locked").c_str(), user, user), 0);
-  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  for (const char* name : {"", "closed", "closed/k.wav", "locked"}) ordinaryuser::Give(Path(name));
+  ASSERT_EQ(chmod(Path("closed").c_str(), 0555), 0);
   ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
-  EXPECT_EXIT(
-      {
-        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
-        TStream s = WriteStream(Path("ro/f"));
-        if (!s) std::_Exit(3);
-        WriteString(s, "new");
-        if (CloseStream(s) != 1) std::_Exit(4);
-        if (Get("ro/f") != "new") std::_Exit(5);
-        if (WriteStream(Path("ro/other"))) std::_Exit(6);
-        if (StreamWriteError() != "Permission denied") std::_Exit(9);
-        if (WriteStream(Path("locked"))) std::_Exit(7);
-        if (StreamWriteError() != "Permission denied") std::_Exit(10);
-        if (Get("locked") != "keep") std::_Exit(8);
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  chmod(Path("ro").c_str(), 0755);
+  AsOrdinaryUser([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    struct Case {
+      const char* what;
+      std::string name;
+      rlim_t limit;  // bytes a file may grow to; 0 for no limit
+    } cases[] = {
+        {"over a writable file, failing at the size limit", "closed/k.wav", 8192},
+        {"over a writable file", "closed/k.wav", 0},
+        {"a new file", "closed/new.wav", 0},
+        {"over a write-protected file", "locked", 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      rlimit limit = unlimited;
+      if (c.limit != 0) limit.rlim_cur = c.limit;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      TStream s = WriteStream(Path(c.name));
+      const std::string why = StreamWriteError();
+      if (s) {
+        WriteString(s, std::string(32812, 'n'));
+        CloseStream(s);
+      }
+      setrlimit(RLIMIT_FSIZE, &unlimited);
+      EXPECT_FALSE(s) << "a stream was opened";
+      EXPECT_EQ(why, "Permission denied");
+      EXPECT_TRUE(Get("closed/k.wav") == old) << "k.wav is " << Get("closed/k.wav").size() << " bytes";
+      EXPECT_EQ(Get("locked"), "keep");
+      TDir d = ReadDir(Path("closed"));
+      std::vector<std::string> names;
+      for (std::string n = NextFile(d); !n.empty(); n = NextFile(d))
+        if (n != "." && n != "..") names.push_back(n);
+      EXPECT_EQ(names, std::vector<std::string>{"k.wav"});
+    }
+  });
+  chmod(Path("closed").c_str(), 0755);
 }
 
 TEST_F(StreamsTest, OpeningWhatIsNotAFileGivesNull) {
