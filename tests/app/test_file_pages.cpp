@@ -1,17 +1,17 @@
 // The open and save pages with real files in a temporary folder: walking folders, loading by the
 // extension and as raw data, failed loads that keep the voice, the folder chooser, and saving voices.
-#include <signal.h>
 #include <sndfile.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/file_pages.h"
 #include "engine/voice_files.h"
+#include "file_size_limit.h"
 #include "large_files.h"
 #include "ordinary_user.h"
 #include "program_run.h"
@@ -346,9 +346,7 @@ TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
   const size_t max = static_cast<size_t>(pathconf(files_.c_str(), _PC_NAME_MAX));
   const std::string longest(max - 4, 'l');  // with ".wav", the longest name the folder takes
   const std::string tooLong(max - 3, 't');
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  const rlim_t unlimited = limit.rlim_cur;
+  std::optional<FileSizeLimit> limit;
   struct Case {
     const char* what;
     std::string name;
@@ -365,16 +363,7 @@ TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
        {}},
       {"an empty voice slot", "empty", "Not saved: The voice slot is empty", [] { SampleCurrentVoice = 5; },
        [] { SampleCurrentVoice = 0; }},
-      {"a full disk", "full", "Not saved: File too large",
-       [&] {
-         signal(SIGXFSZ, SIG_IGN);
-         limit.rlim_cur = 1000;  // bytes a file may grow to
-         setrlimit(RLIMIT_FSIZE, &limit);
-       },
-       [&] {
-         limit.rlim_cur = unlimited;
-         setrlimit(RLIMIT_FSIZE, &limit);
-       }},
+      {"a full disk", "full", "Not saved: File too large", [&] { limit.emplace(1000); }, [&] { limit.reset(); }},
   };
   StartIn([] { GoTo(SavePage); });
   for (const Case& c : cases) {
@@ -430,19 +419,17 @@ TEST_F(SavePageTest, AFolderClosedToNewFilesKeepsItsFilesAndSaysSo) {
       {"over a writable file, failing at the size limit", "k", 4096},
   };
   AsOrdinaryUser([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit unlimited{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       UIPageData[Find(SavePage, 160)].Text = c.name;
-      rlimit limit = unlimited;
-      if (c.limit != 0) limit.rlim_cur = c.limit;
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-      testing::internal::CaptureStderr();
-      Stage([] { Press(SavePage, 2); });
-      const std::string err = testing::internal::GetCapturedStderr();
-      setrlimit(RLIMIT_FSIZE, &unlimited);
+      std::string err;
+      {
+        const FileSizeLimit limit(c.limit);
+        ASSERT_TRUE(limit.Set());
+        testing::internal::CaptureStderr();
+        Stage([] { Press(SavePage, 2); });
+        err = testing::internal::GetCapturedStderr();
+      }
       EXPECT_EQ(Text(SavePage, 40), "Not saved: Permission denied");
       EXPECT_EQ(err, "Corvane did not save " + files_ + "/" + c.name + ".wav: Permission denied\n");
       EXPECT_TRUE(kept()) << "k.wav is " << fs::file_size(files_ + "/k.wav") << " bytes";

@@ -1,12 +1,10 @@
 // The settings file: how lines read, how objects are written, and what happens to a file that
 // cannot be read or written.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/ini_files.h"
+#include "file_size_limit.h"
 #include "headless.h"
 #include "ordinary_user.h"
 #include "settings_folder.h"
@@ -233,11 +232,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(chmod(Path().c_str(), c.mode), 0);
     AsOrdinaryUser([&] {
-      signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit;
-      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-      if (c.limit != 0) limit.rlim_cur = c.limit;
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      const FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.Set());
       EXPECT_EQ(ini.Save("corvane.ini"), 0);
     });
     EXPECT_EQ(Read(), old);
@@ -253,14 +249,12 @@ TEST_F(SettingsFile, WriteErrorKeepsTheOldFile) {
   Write("[UIScreen]\r\nResolution=\"5\"\r\n");
   TIni ini;
   for (int k = 0; k < 100; ++k) ini.SetKey("S", "key" + std::to_string(k), std::string(40, 'v'));
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int saved = ini.Save("corvane.ini");
-  setrlimit(RLIMIT_FSIZE, &old);
+  int saved = -1;
+  {
+    const FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.Set());
+    saved = ini.Save("corvane.ini");
+  }
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
   std::vector<std::string> names;

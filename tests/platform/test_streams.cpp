@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "ordinary_user.h"
 #include "platform.h"
 
@@ -144,16 +143,13 @@ TEST_F(StreamsTest, FailedSaveLeavesTheOldFileIntact) {
 
   TStream s = WriteStream(Path("voice.wav"));
   ASSERT_TRUE(s);
-  std::string big(64 * 1024, 'x');
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  WriteString(s, big);
-  const int closed = CloseStream(s);
-  setrlimit(RLIMIT_FSIZE, &old);
+  int closed = -1;
+  {
+    const FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.Set());
+    WriteString(s, std::string(64 * 1024, 'x'));
+    closed = CloseStream(s);
+  }
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(StreamError(s), 1);
   EXPECT_EQ(StreamWriteError(), "File too large");
@@ -261,9 +257,6 @@ TEST_F(StreamsTest, AFolderClosedToNewFilesKeepsItsFiles) {
   ASSERT_EQ(chmod(Path("closed").c_str(), 0555), 0);
   ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
   AsOrdinaryUser([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit unlimited{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
     struct Case {
       const char* what;
       std::string name;
@@ -276,16 +269,18 @@ TEST_F(StreamsTest, AFolderClosedToNewFilesKeepsItsFiles) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      rlimit limit = unlimited;
-      if (c.limit != 0) limit.rlim_cur = c.limit;
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-      TStream s = WriteStream(Path(c.name));
-      const std::string why = StreamWriteError();
-      if (s) {
-        WriteString(s, std::string(32812, 'n'));
-        CloseStream(s);
+      TStream s;
+      std::string why;
+      {
+        const FileSizeLimit limit(c.limit);
+        ASSERT_TRUE(limit.Set());
+        s = WriteStream(Path(c.name));
+        why = StreamWriteError();
+        if (s) {
+          WriteString(s, std::string(32812, 'n'));
+          CloseStream(s);
+        }
       }
-      setrlimit(RLIMIT_FSIZE, &unlimited);
       EXPECT_FALSE(s) << "a stream was opened";
       EXPECT_EQ(why, "Permission denied");
       EXPECT_TRUE(Get("closed/k.wav") == old) << "k.wav is " << Get("closed/k.wav").size() << " bytes";
