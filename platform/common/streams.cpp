@@ -1,8 +1,11 @@
 // Byte streams over files, little-endian. Reading past the end returns zeros and sets the error flag.
 // A write stream goes to a temporary file beside its target and replaces the target only when every
 // write, the flush and the close succeeded; a failed save never destroys the file that was there.
-// Only where the folder itself cannot be written to is the target written in place. The temporary
-// file's name is cut to fit the folder's name length, so every name the folder takes can be saved.
+// Where no temporary file can be made (a folder closed to new files) nothing is written: the target
+// is never written in place, since a write that fails there (a full disk, the file-size limit) has
+// already destroyed the old contents, and writing them back would meet the same full disk or limit.
+// The temporary file's name is cut to fit the folder's name length, so every name the folder takes
+// can be saved.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +23,7 @@ struct TStreamObj {
   bool writing = false;
   bool error = false;
   std::string target;  // the file a write stream replaces
-  std::string temp;    // "" when writing in place
+  std::string temp;    // where a write stream writes until it is closed
   long long size = 0;  // read streams: the file's size at open
   int failure = 0;     // write streams: the errno of the first write that failed
 
@@ -119,11 +122,9 @@ int TStreamObj::Close() {
   if (std::fflush(f) != 0 || std::ferror(f)) fail();
   if (ok && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) fail();
   if (std::fclose(f) != 0) fail();
-  if (!temp.empty()) {
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) fail();
-    if (!ok) unlink(temp.c_str());
-    temp.clear();
-  }
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) fail();
+  if (!ok) unlink(temp.c_str());
+  temp.clear();
   if (!ok) {
     error = true;
     return Failed(err, 0);
@@ -179,25 +180,17 @@ TStream WriteStream(const std::string& path) {
   std::string tmpl = dir + "." + base.substr(0, room) + suffix;
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  std::string temp;
-  if (fd >= 0) {
-    temp = name.data();
-    // The new file gets the mode the old one had, or what a freshly created file would get.
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    fchmod(fd, mode);
-  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
-    // The folder is closed to new files but the file itself may be writable: write in place.
-    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Failed(errno, TStream());
-  } else {
-    return Failed(errno, TStream());
-  }
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Failed(errno, TStream());
+  const std::string temp = name.data();
+  // The new file gets the mode the old one had, or what a freshly created file would get.
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  fchmod(fd, mode);
   std::FILE* f = fdopen(fd, "wb");
   if (!f) {
     const int err = errno;
     close(fd);
-    if (!temp.empty()) unlink(temp.c_str());
+    unlink(temp.c_str());
     return Failed(err, TStream());
   }
   auto s = std::make_shared<TStreamObj>();

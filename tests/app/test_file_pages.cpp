@@ -1,18 +1,19 @@
 // The open and save pages with real files in a temporary folder: walking folders, loading by the
 // extension and as raw data, failed loads that keep the voice, the folder chooser, and saving voices.
-#include <signal.h>
 #include <sndfile.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/file_pages.h"
 #include "engine/voice_files.h"
+#include "file_size_limit.h"
 #include "large_files.h"
+#include "ordinary_user.h"
 #include "program_run.h"
 #include "screen/file_browser.h"
 
@@ -345,9 +346,7 @@ TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
   const size_t max = static_cast<size_t>(pathconf(files_.c_str(), _PC_NAME_MAX));
   const std::string longest(max - 4, 'l');  // with ".wav", the longest name the folder takes
   const std::string tooLong(max - 3, 't');
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  const rlim_t unlimited = limit.rlim_cur;
+  std::optional<FileSizeLimit> limit;
   struct Case {
     const char* what;
     std::string name;
@@ -364,16 +363,7 @@ TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
        {}},
       {"an empty voice slot", "empty", "Not saved: The voice slot is empty", [] { SampleCurrentVoice = 5; },
        [] { SampleCurrentVoice = 0; }},
-      {"a full disk", "full", "Not saved: File too large",
-       [&] {
-         signal(SIGXFSZ, SIG_IGN);
-         limit.rlim_cur = 1000;  // bytes a file may grow to
-         setrlimit(RLIMIT_FSIZE, &limit);
-       },
-       [&] {
-         limit.rlim_cur = unlimited;
-         setrlimit(RLIMIT_FSIZE, &limit);
-       }},
+      {"a full disk", "full", "Not saved: File too large", [&] { limit.emplace(1000); }, [&] { limit.reset(); }},
   };
   StartIn([] { GoTo(SavePage); });
   for (const Case& c : cases) {
@@ -405,30 +395,48 @@ TEST_F(SavePageTest, ASaveThatWritesNothingSaysWhyOnThePageAndOnStandardError) {
   EXPECT_TRUE(fs::exists(files_ + "/good.wav"));
 }
 
-// A folder the user may not write to: run as an ordinary user, since root may write anywhere.
-TEST_F(SavePageTest, AFolderThatCannotBeWrittenSaysSo) {
+// A folder closed to new files: nothing is saved in it, not even over a file the user may write, and
+// the page and standard error say why. Written in place, a save that fails (here at the file-size
+// limit, as on a full disk) would leave that file cut short while the page says it was not saved.
+TEST_F(SavePageTest, AFolderClosedToNewFilesKeepsItsFilesAndSaysSo) {
+  std::string old(44144, '\0');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i % 253);
+  std::ofstream(files_ + "/k.wav", std::ios::binary) << old;
+  const auto kept = [&] {
+    std::ifstream in(files_ + "/k.wav", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}) == old;
+  };
   StartIn([] { GoTo(SavePage); });
-  UIPageData[Find(SavePage, 160)].Text = "closed";
-  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
-  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);  // the way in stays open
+  for (const std::string& path : {folder_, files_, files_ + "/k.wav"}) ordinaryuser::Give(path);
   ASSERT_EQ(chmod(files_.c_str(), 0555), 0);
-  EXPECT_EXIT(
+  struct Case {
+    const char* what;
+    std::string name;
+    rlim_t limit;  // bytes a file may grow to, less than the voice's 8044; 0 for no limit
+  } cases[] = {
+      {"a new file", "closed", 0},
+      {"over a writable file", "k", 0},
+      {"over a writable file, failing at the size limit", "k", 4096},
+  };
+  AsOrdinaryUser([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      UIPageData[Find(SavePage, 160)].Text = c.name;
+      std::string err;
       {
-        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
-        int pipe_[2];
-        if (pipe(pipe_) != 0 || dup2(pipe_[1], 2) < 0) std::_Exit(6);
+        const FileSizeLimit limit(c.limit);
+        ASSERT_TRUE(limit.Set());
+        testing::internal::CaptureStderr();
         Stage([] { Press(SavePage, 2); });
-        char said[512] = {};
-        close(pipe_[1]);
-        close(2);
-        const std::string err(said, std::max<ssize_t>(0, read(pipe_[0], said, sizeof said)));
-        if (Text(SavePage, 40) != "Not saved: Permission denied") std::_Exit(3);
-        if (err != "Corvane did not save " + files_ + "/closed.wav: Permission denied\n") std::_Exit(4);
-        std::error_code ec;
-        if (fs::exists(files_ + "/closed.wav", ec) || ec) std::_Exit(5);
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+        err = testing::internal::GetCapturedStderr();
+      }
+      EXPECT_EQ(Text(SavePage, 40), "Not saved: Permission denied");
+      EXPECT_EQ(err, "Corvane did not save " + files_ + "/" + c.name + ".wav: Permission denied\n");
+      EXPECT_TRUE(kept()) << "k.wav is " << fs::file_size(files_ + "/k.wav") << " bytes";
+      std::error_code ec;
+      EXPECT_FALSE(fs::exists(files_ + "/closed.wav", ec));
+    }
+  });
   chmod(files_.c_str(), 0755);
 }
 

@@ -1,12 +1,10 @@
 // The settings file: how lines read, how objects are written, and what happens to a file that
 // cannot be read or written.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +13,9 @@
 #include <vector>
 
 #include "app/ini_files.h"
+#include "file_size_limit.h"
 #include "headless.h"
+#include "ordinary_user.h"
 #include "settings_folder.h"
 
 namespace {
@@ -171,10 +171,15 @@ TEST_F(SettingsFile, ReadableFilePrintsOk) {
 }
 
 TEST_F(SettingsFile, UnreadableFileIsLeftUntouched) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Write("[UIScreen]\r\nResolution=\"5\"\r\n");
-  ASSERT_EQ(chmod(Path().c_str(), 0), 0);
-  EXPECT_EQ(TIni::Load("corvane.ini"), nullptr);
+  ordinaryuser::Give(folder_);
+  ordinaryuser::Give(Path());
+  ASSERT_EQ(chmod(Path().c_str(), 0200), 0);  // it could be written, but it is not replaced
+  AsOrdinaryUser([&] {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TIni::Load("corvane.ini"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "read ini\nread ini:bad\n");
+  });
   chmod(Path().c_str(), 0600);
   EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
 }
@@ -203,16 +208,39 @@ TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {
   EXPECT_FALSE(fs::exists(folder_ + "/no"));
 }
 
+// A folder closed to new files takes no settings file: the old one stays as it was, whether it is
+// write-protected or not. Written in place, a save that fails (here at the file-size limit, as on a
+// full disk) would leave it cut short.
 TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  Write("[UIScreen]\r\nResolution=\"5\"\r\n");
-  ASSERT_EQ(chmod(folder_.c_str(), 0500), 0);
-  ASSERT_EQ(chmod(Path().c_str(), 0400), 0);
+  const std::string old = "[UIScreen]\r\nResolution=\"5\"\r\n";
+  Write(old);
+  ordinaryuser::Give(folder_);
+  ordinaryuser::Give(Path());
   TIni ini;
-  ini.SetKey("UIScreen", "Resolution", "1");
-  EXPECT_EQ(ini.Save("corvane.ini"), 0);
-  chmod(folder_.c_str(), 0700);
-  EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
+  for (int k = 0; k < 100; ++k) ini.SetKey("S", "key" + std::to_string(k), std::string(40, 'v'));
+  struct Case {
+    const char* what;
+    mode_t mode;
+    rlim_t limit;  // bytes a file may grow to; 0 for no limit
+  } cases[] = {
+      {"a write-protected file", 0400, 0},
+      {"a writable file", 0600, 0},
+      {"a writable file, failing at the size limit", 0600, 16},
+  };
+  ASSERT_EQ(chmod(folder_.c_str(), 0500), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(Path().c_str(), c.mode), 0);
+    AsOrdinaryUser([&] {
+      const FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.Set());
+      EXPECT_EQ(ini.Save("corvane.ini"), 0);
+    });
+    EXPECT_EQ(Read(), old);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"corvane.ini"});
+  }
 }
 
 // A write that fails half-way (here: the file-size limit, which holds for root too) is a failed save:
@@ -221,14 +249,12 @@ TEST_F(SettingsFile, WriteErrorKeepsTheOldFile) {
   Write("[UIScreen]\r\nResolution=\"5\"\r\n");
   TIni ini;
   for (int k = 0; k < 100; ++k) ini.SetKey("S", "key" + std::to_string(k), std::string(40, 'v'));
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int saved = ini.Save("corvane.ini");
-  setrlimit(RLIMIT_FSIZE, &old);
+  int saved = -1;
+  {
+    const FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.Set());
+    saved = ini.Save("corvane.ini");
+  }
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(Read(), "[UIScreen]\r\nResolution=\"5\"\r\n");
   std::vector<std::string> names;

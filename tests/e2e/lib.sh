@@ -18,6 +18,7 @@ SETTINGS="$WORK/Resources/corvane.ini"
 XVFB_PID=""
 CORVANE_PID=""
 OUT_FD=""
+RUN_AS=()  # what the program is started under (run_as_ordinary_user)
 
 cleanup() {
   local rc=$?
@@ -73,6 +74,21 @@ start_xvfb() {
   export DISPLAY=":$n"
 }
 
+# From here on the program runs as an ordinary user, whose ids go to PROGRAM_UID and PROGRAM_GID: file
+# and folder permissions do not hold for root, so a test running as root hands its folder to "nobody"
+# and starts the program as nobody, without root's groups. Any other user runs the program as itself.
+run_as_ordinary_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    PROGRAM_UID=$(id -u nobody)
+    PROGRAM_GID=$(id -g nobody)
+    chown -R "$PROGRAM_UID:$PROGRAM_GID" "$WORK"
+    RUN_AS=(setpriv --reuid="$PROGRAM_UID" --regid="$PROGRAM_GID" --clear-groups)
+  else
+    PROGRAM_UID=$(id -u)
+    PROGRAM_GID=$(id -g)
+  fi
+}
+
 # Starts the copied program with the test folder as its current directory. Its standard output
 # goes through a FIFO so lines can be awaited as they are printed; every line read is kept in
 # $WORK/stdout.log. Its sound goes to SDL's silent driver unless E2E_AUDIODRIVER names another
@@ -80,9 +96,11 @@ start_xvfb() {
 # many KiB.
 start_corvane() {
   rm -f "$WORK/stdout" "$WORK/stdout.log"
+  # A settings file the test wrote is the program's to replace.
+  if [ ${#RUN_AS[@]} -gt 0 ]; then chown -R "$PROGRAM_UID:$PROGRAM_GID" "$WORK/Resources"; fi
   mkfifo "$WORK/stdout"
   (cd "$WORK" && if [ -n "${E2E_FSIZE:-}" ]; then ulimit -f "$E2E_FSIZE"; fi &&
-    HOME="$WORK/home" SDL_AUDIODRIVER="${E2E_AUDIODRIVER:-dummy}" exec "$WORK/bin/corvane") \
+    HOME="$WORK/home" SDL_AUDIODRIVER="${E2E_AUDIODRIVER:-dummy}" exec "${RUN_AS[@]}" "$WORK/bin/corvane") \
     >"$WORK/stdout" 2>"$WORK/stderr.log" &
   CORVANE_PID=$!
   exec {OUT_FD}<"$WORK/stdout"

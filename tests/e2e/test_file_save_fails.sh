@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # File / Save on the real window when a save cannot write its file: the longest name a folder takes
 # saves; a name one byte too long, a folder that cannot be written and a full disk each write nothing
-# and say why in the file label and on standard error, and the next good save clears the label.
-# Where the test may make mounts of its own (root, in a private mount namespace that ends with it),
-# the closed folder is a read-only tmpfs and the full disk a tmpfs of 16 KiB; elsewhere the folder is
-# closed by its permissions. A limit on the size of the files written fails a save as a full disk does.
+# and say why in the file label and on standard error, and the next good save clears the label. A file
+# in a folder closed to new files is kept byte for byte, also where the save would fail part-way (a
+# limit on the size of the files written). The program runs as an ordinary user (root drops to nobody),
+# since folder permissions do not hold for root. Where the test may make mounts of its own (root, in a
+# private mount namespace that ends with it), the closed folder is a read-only tmpfs and the full disk a
+# tmpfs of 16 KiB; elsewhere the folder is closed by its permissions. A limit on the size of the files
+# written fails a save as a full disk does.
 if [ -z "${E2E_MOUNTS:-}" ] && [ -z "${E2E_NO_MOUNT:-}" ] && unshare -m --propagation private true 2>/dev/null; then
   E2E_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
@@ -14,17 +17,22 @@ source "$(dirname "$0")/input_lib.sh"
 source "$(dirname "$0")/file_lib.sh"
 
 SAVE="$WORK/save"
-mkdir -p "$WORK/open" "$SAVE/closed" "$SAVE/full"
+KEPT="$SAVE/voices"  # closed to new files by its permissions; after every other entry of the list
+mkdir -p "$WORK/open" "$SAVE/closed" "$SAVE/full" "$KEPT"
+sox -r 44100 -n -b 16 -c 1 "$KEPT/k.wav" synth 22050s sine 440 vol 0.5  # 44,144 bytes, more than the limit below
+cp "$KEPT/k.wav" "$WORK/k.wav.old"
+run_as_ordinary_user
+chmod 555 "$KEPT"
+# The closed folder is opened again so that the test's folder can go.
+trap 'rc=$?; set +e; chmod 755 "$KEPT"; [ -z "${E2E_MOUNTS:-}" ] || umount "$SAVE/full" "$SAVE/closed" 2>/dev/null
+  (exit $rc); cleanup' EXIT
 if [ -n "${E2E_MOUNTS:-}" ]; then
-  mount -t tmpfs -o size=16k,mode=0755 corvane_full "$SAVE/full"
+  mount -t tmpfs -o "size=16k,mode=0755,uid=$PROGRAM_UID,gid=$PROGRAM_GID" corvane_full "$SAVE/full"
   mount -t tmpfs -o ro,mode=0755 corvane_closed "$SAVE/closed"
-  trap 'rc=$?; set +e; umount "$SAVE/full" "$SAVE/closed" 2>/dev/null; (exit $rc); cleanup' EXIT
   CLOSED_WHY="Read-only file system"
-elif [ "$(id -u)" -ne 0 ]; then
+else
   chmod 555 "$SAVE/closed"
   CLOSED_WHY="Permission denied"
-else
-  CLOSED_WHY=""  # root without mounts: no folder is closed to it
 fi
 
 MAX=$(getconf NAME_MAX "$SAVE")
@@ -53,9 +61,9 @@ expect_said() {
   }
 }
 
-# A voice of 16384 samples (32 KiB) on the save page, its list showing $SAVE.
+# A voice of 16384 samples (32 KiB) on the save page, its list showing folder $1 (default $SAVE).
 start_on_save_page() {
-  start_in_folders "$WORK/open" "$SAVE"
+  start_in_folders "$WORK/open" "${1:-$SAVE}"
   press_key F2
   click_grid 5 3 1 11 4 1  # "128 segments 32kb"
   press_key F2
@@ -92,15 +100,24 @@ expect_refused() {
   [ -z "$(ls -A "$SAVE/$2")" ] || fail "$SAVE/$2 holds $(ls -A "$SAVE/$2")"
   click_grid $PARENT
 }
-if [ -n "$CLOSED_WHY" ]; then expect_refused 0 closed "$CLOSED_WHY"; fi
+expect_refused 0 closed "$CLOSED_WHY"
 if [ -n "${E2E_MOUNTS:-}" ]; then expect_refused 1 full "No space left on device"; fi
 close_window "$WIN"
 wait_corvane_exit
 
 # A limit of 16 KiB on the size of the files the program writes: the save fails as on a full disk (the
 # program lives on, though the system signals a write past the limit) and the settings are written.
-E2E_FSIZE=16 start_on_save_page
-type_name big
+# Over k.wav, in a folder closed to new files, the save is refused before anything is written: written in
+# place, it would fail at the limit and leave k.wav cut short.
+E2E_FSIZE=16 start_on_save_page "$KEPT"
+click_list_row 0  # k.wav
+click_grid $SAVE_FILE
+expect_label "Not saved: Permission denied"
+expect_said "$KEPT/k.wav" "Permission denied"
+cmp "$WORK/k.wav.old" "$KEPT/k.wav" || fail "k.wav is not as it was: $(stat -c %s "$KEPT/k.wav") bytes"
+[ "$(ls -A "$KEPT")" = k.wav ] || fail "$KEPT holds $(ls -A "$KEPT")"
+click_grid $PARENT
+type_name big 1
 click_grid $SAVE_FILE
 expect_label "Not saved: File too large"
 expect_said "$SAVE/big.wav" "File too large"

@@ -1,9 +1,8 @@
 // Writing voices as WAV and "Roland .Wav": the exact bytes against a table built here, libsndfile as
 // an outside reader of what was written, and the failures that must leave files intact.
-#include <signal.h>
 #include <sndfile.h>
-#include <sys/resource.h>
 
+#include "file_size_limit.h"
 #include "voice_test_files.h"
 
 using namespace voicetest;
@@ -225,15 +224,13 @@ TEST_F(VoiceWriter, FailedWriteLeavesTheExistingFileIntact) {
   MakeRampVoice(6144, "Big");
 
   // Files may grow to 4096 bytes at most: the 12 KB voice cannot be written completely.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int plain = SampleSaveWav(path);
-  const int roland = SampleSaveRolandWav(path);
-  setrlimit(RLIMIT_FSIZE, &old);
+  int plain = -1, roland = -1;
+  {
+    const FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Set());
+    plain = SampleSaveWav(path);
+    roland = SampleSaveRolandWav(path);
+  }
 
   EXPECT_EQ(plain, 0);
   EXPECT_EQ(roland, 0);

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "file_size_limit.h"
+#include "ordinary_user.h"
 #include "platform.h"
 
 namespace {
@@ -142,16 +143,13 @@ TEST_F(StreamsTest, FailedSaveLeavesTheOldFileIntact) {
 
   TStream s = WriteStream(Path("voice.wav"));
   ASSERT_TRUE(s);
-  std::string big(64 * 1024, 'x');
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  WriteString(s, big);
-  const int closed = CloseStream(s);
-  setrlimit(RLIMIT_FSIZE, &old);
+  int closed = -1;
+  {
+    const FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.Set());
+    WriteString(s, std::string(64 * 1024, 'x'));
+    closed = CloseStream(s);
+  }
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(StreamError(s), 1);
   EXPECT_EQ(StreamWriteError(), "File too large");
@@ -245,36 +243,56 @@ TEST_F(StreamsTest, SavingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(Get("real"), "new");
 }
 
-// Folder and file permissions: a closed folder is written in place, a write-protected file is refused.
-TEST_F(StreamsTest, PermissionsOfFolderAndFileAreHonoured) {
-  ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
-  Put("ro/f", "old");
+// A folder closed to new files keeps every file in it as it was: a save there is refused before
+// anything is written, also over a file the user may write, whose old contents a write in place would
+// lose when it fails (here at the file-size limit, as on a full disk). A write-protected file is
+// refused in any folder.
+TEST_F(StreamsTest, AFolderClosedToNewFilesKeepsItsFiles) {
+  ASSERT_EQ(mkdir(Path("closed").c_str(), 0755), 0);
+  std::string old(44144, '\0');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i * 7 + i / 251);
+  Put("closed/k.wav", old);
   Put("locked", "keep");
-  // Root ignores folder permissions, so the check runs in a child process as an ordinary user.
-  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
-  ASSERT_EQ(chown(dir.c_str(), user, user), 0);
-  ASSERT_EQ(chown(Path("ro").c_str(), user, user), 0);
-  ASSERT_EQ(chown(Path("ro/f").c_str(), user, user), 0);
-  ASSERT_EQ(chown(Path("locked").c_str(), user, user), 0);
-  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  for (const char* name : {"", "closed", "closed/k.wav", "locked"}) ordinaryuser::Give(Path(name));
+  ASSERT_EQ(chmod(Path("closed").c_str(), 0555), 0);
   ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
-  EXPECT_EXIT(
+  AsOrdinaryUser([&] {
+    struct Case {
+      const char* what;
+      std::string name;
+      rlim_t limit;  // bytes a file may grow to; 0 for no limit
+    } cases[] = {
+        {"over a writable file, failing at the size limit", "closed/k.wav", 8192},
+        {"over a writable file", "closed/k.wav", 0},
+        {"a new file", "closed/new.wav", 0},
+        {"over a write-protected file", "locked", 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TStream s;
+      std::string why;
       {
-        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) std::_Exit(2);
-        TStream s = WriteStream(Path("ro/f"));
-        if (!s) std::_Exit(3);
-        WriteString(s, "new");
-        if (CloseStream(s) != 1) std::_Exit(4);
-        if (Get("ro/f") != "new") std::_Exit(5);
-        if (WriteStream(Path("ro/other"))) std::_Exit(6);
-        if (StreamWriteError() != "Permission denied") std::_Exit(9);
-        if (WriteStream(Path("locked"))) std::_Exit(7);
-        if (StreamWriteError() != "Permission denied") std::_Exit(10);
-        if (Get("locked") != "keep") std::_Exit(8);
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  chmod(Path("ro").c_str(), 0755);
+        const FileSizeLimit limit(c.limit);
+        ASSERT_TRUE(limit.Set());
+        s = WriteStream(Path(c.name));
+        why = StreamWriteError();
+        if (s) {
+          WriteString(s, std::string(32812, 'n'));
+          CloseStream(s);
+        }
+      }
+      EXPECT_FALSE(s) << "a stream was opened";
+      EXPECT_EQ(why, "Permission denied");
+      EXPECT_TRUE(Get("closed/k.wav") == old) << "k.wav is " << Get("closed/k.wav").size() << " bytes";
+      EXPECT_EQ(Get("locked"), "keep");
+      TDir d = ReadDir(Path("closed"));
+      std::vector<std::string> names;
+      for (std::string n = NextFile(d); !n.empty(); n = NextFile(d))
+        if (n != "." && n != "..") names.push_back(n);
+      EXPECT_EQ(names, std::vector<std::string>{"k.wav"});
+    }
+  });
+  chmod(Path("closed").c_str(), 0755);
 }
 
 TEST_F(StreamsTest, OpeningWhatIsNotAFileGivesNull) {

@@ -1,0 +1,60 @@
+// Cases that need an ordinary user's permissions: folder and file permissions do not hold for root,
+// so a case run by root would pass whatever the program does. `AsOrdinaryUser` runs the case in a
+// child process; where the tests run as root the child first becomes "nobody" (no supplementary
+// groups either, so the root group's permissions go too). A failed expectation in the child is
+// printed there as any other, and the test fails here.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace ordinaryuser {
+
+struct Ids {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The user the cases run as: "nobody" for root, else the user running the tests.
+inline Ids User() {
+  if (geteuid() != 0) return {geteuid(), getegid()};
+  const passwd* pw = getpwnam("nobody");
+  return pw ? Ids{pw->pw_uid, pw->pw_gid} : Ids{65534, 65534};
+}
+
+// Makes `path` (the entry itself, not what a folder holds) the ordinary user's.
+inline void Give(const std::string& path) {
+  const Ids u = User();
+  ASSERT_EQ(chown(path.c_str(), u.uid, u.gid), 0) << path;
+}
+
+}  // namespace ordinaryuser
+
+inline void AsOrdinaryUser(const std::function<void()>& body) {
+  std::fflush(nullptr);  // nothing buffered before the fork is printed twice
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ordinaryuser::Ids u = ordinaryuser::User();
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
+      ADD_FAILURE() << "could not become an ordinary user";
+    else if (geteuid() == 0)
+      ADD_FAILURE() << "still root";
+    else
+      body();
+    std::fflush(nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the case failed as an ordinary user (its failures are printed above)";
+}
