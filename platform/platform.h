@@ -158,6 +158,9 @@ void SetChannelRate(const TChannel& channel, float rate);  // factor on the samp
 void SetChannelVolume(const TChannel& channel, float volume);  // 0..1
 void SetChannelPan(const TChannel& channel, float pan);        // -1 left .. 1 right
 int ChannelPlaying(const TChannel& channel);
+// Stops every channel and closes the output device; once it returns no audio thread runs. Called
+// before the program ends. A later sound opens the device again.
+void EndAudio();
 
 // ---- files and paths ----------------------------------------------------------------------------
 int FileType(const std::string& path);        // 0 missing, 1 file, 2 folder (follows links)

@@ -34,7 +34,8 @@ void PrintError(const std::string& line) {
 
 void RuntimeError(const std::string& message) {
   PrintError(message);
-  // No exit handlers: the audio device thread may still be mixing.
+  EndAudio();  // the sound ends with the program
+  // No exit handlers: whatever else still runs (a step timer) must not meet objects being destroyed.
   std::_Exit(1);
 }
 

@@ -38,6 +38,9 @@ void BackendRecord(Call call, const TChannelObj& channel, float value) {
 
 }  // namespace audio
 
+// No device and no thread to end: every channel stops.
+void EndAudio() { audio::StopAll(); }
+
 namespace headless {
 
 static_assert(static_cast<int>(ChannelCall::Cue) == static_cast<int>(audio::Call::Cue) &&

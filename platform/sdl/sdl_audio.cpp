@@ -1,6 +1,8 @@
 // SDL audio output: a 44100 Hz stereo 16-bit device opened on first use; the callback mixes the
 // channel pool under the audio lock. Without a usable device the program runs on silently. Each
-// callback also times the device, so a start time maps to the frame that plays then.
+// callback also times the device, so a start time maps to the frame that plays then. EndAudio
+// closes the device before the program's objects are destroyed: its thread would go on mixing into
+// them.
 #include <SDL.h>
 
 #include <cstring>
@@ -13,6 +15,8 @@ namespace {
 
 SDL_AudioDeviceID device = 0;
 bool tried = false;
+// How SDL's audio was started, so that EndAudio undoes exactly that.
+enum class Started { None, Subsystem, Dummy } started = Started::None;
 platform_internal::DeviceClock deviceClock(mixer::kDeviceHertz);  // under audio::Lock()
 
 void Callback(void*, Uint8* stream, int len) {
@@ -45,12 +49,16 @@ void BackendOpenDevice() {
   tried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     device = OpenDevice();
-    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device == 0)
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else
+      started = Started::Subsystem;
   }
   if (device == 0) {
     // No usable output: SDL's silent driver still pulls the mix in real time, so notes end on time,
     // loops keep their place and ChannelPlaying tells the truth.
     if (SDL_AudioInit("dummy") != 0) return;
+    started = Started::Dummy;
     device = OpenDevice();
   }
   if (device == 0) return;
@@ -66,3 +74,15 @@ void BackendRecord(Call, const TChannelObj&, float) {}
 int64_t BackendFrameAtLocked(long long ns) { return device != 0 ? deviceClock.FrameAt(ns) : -1; }
 
 }  // namespace audio
+
+void EndAudio() {
+  // Closing waits for the device's thread to end, so no callback runs from here on. Not under the
+  // audio lock: a callback waiting for it would never end.
+  if (device != 0) SDL_CloseAudioDevice(device);
+  device = 0;
+  if (started == Started::Subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (started == Started::Dummy) SDL_AudioQuit();
+  started = Started::None;
+  tried = false;
+  audio::StopAll();
+}

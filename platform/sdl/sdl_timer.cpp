@@ -2,6 +2,7 @@
 // clock until its next tick is due and posts the tick as an SDL event tagged with its generation and
 // the moment it fell due.
 #include <SDL.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -74,7 +75,10 @@ TTimer CreateTimer(double hertz) {
   timer->generation = platform_internal::Timers().Add();
   const int64_t start = sdl_backend::ClockNs();
   TTimerObj* raw = timer.get();
-  timer->thread = std::thread([raw, hertz, start] { raw->Run(hertz, start); });
+  timer->thread = std::thread([raw, hertz, start] {
+    pthread_setname_np(pthread_self(), "CorvaneTimer");  // told apart from the driver's threads
+    raw->Run(hertz, start);
+  });
   return timer;
 }
 

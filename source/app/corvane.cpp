@@ -8,6 +8,7 @@
 #include "app/screen_pages.h"
 #include "app/segment_pages.h"
 #include "engine/sample.h"
+#include "engine/sequencer_playback.h"
 #include "engine/song.h"
 #include "platform.h"
 #include "screen/color.h"
@@ -139,6 +140,10 @@ int CorvaneStart() {
 int CorvaneStop() {
   if (!g_settings) g_settings = TIni::Create();
   Shutdown(*g_settings);
+  // The step timer and the audio device run threads of their own that would go on using the
+  // program's objects while the exit destroys them: both end here, before main returns.
+  StopSong();
+  EndAudio();
   return 0;
 }
 

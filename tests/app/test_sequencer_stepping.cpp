@@ -225,6 +225,20 @@ TEST_F(Stepping, LeavingThePlayingPageStopsPlaybackCompletely) {
   EXPECT_NE(UIInputActive, 0) << "the name field opens the entry";
 }
 
+// Ending the program while a pattern plays ends its step timer and every sound it started: their
+// threads must not outlive the program's objects.
+TEST_F(Stepping, EndingTheProgramStopsTheTimerAndTheSound) {
+  Open(PatternPage);
+  FillTrack(0, 0, 16);
+  Press(PatternPage, 121);
+  Run(2);
+  ASSERT_EQ(headless::ActiveTimers(), 1);
+  ASSERT_GT(headless::PlayingChannels(), 0);
+  Finish();
+  EXPECT_EQ(headless::ActiveTimers(), 0);
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+}
+
 // The tick alone also stops playback when the page on screen is not the playing one (a page shown
 // without a page switch, as the entry's redraw does).
 TEST_F(Stepping, TickOnAnotherPageStopsAndPlaysNothing) {

@@ -93,14 +93,19 @@ run_as_ordinary_user() {
 # goes through a FIFO so lines can be awaited as they are printed; every line read is kept in
 # $WORK/stdout.log. Its sound goes to SDL's silent driver unless E2E_AUDIODRIVER names another
 # (disk, with SDL_DISKAUDIOFILE, records it). E2E_FSIZE, when set, limits the files it writes to that
-# many KiB.
+# many KiB. E2E_PRELOAD, when set, is a shared library loaded into the program before its own
+# (LD_PRELOAD); AddressSanitizer is told to allow it ahead of its runtime.
 start_corvane() {
+  local env=(HOME="$WORK/home" SDL_AUDIODRIVER="${E2E_AUDIODRIVER:-dummy}")
+  if [ -n "${E2E_PRELOAD:-}" ]; then
+    env+=(LD_PRELOAD="$E2E_PRELOAD" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+  fi
   rm -f "$WORK/stdout" "$WORK/stdout.log"
   # A settings file the test wrote is the program's to replace.
   if [ ${#RUN_AS[@]} -gt 0 ]; then chown -R "$PROGRAM_UID:$PROGRAM_GID" "$WORK/Resources"; fi
   mkfifo "$WORK/stdout"
   (cd "$WORK" && if [ -n "${E2E_FSIZE:-}" ]; then ulimit -f "$E2E_FSIZE"; fi &&
-    HOME="$WORK/home" SDL_AUDIODRIVER="${E2E_AUDIODRIVER:-dummy}" exec "${RUN_AS[@]}" "$WORK/bin/corvane") \
+    exec "${RUN_AS[@]}" env "${env[@]}" "$WORK/bin/corvane") \
     >"$WORK/stdout" 2>"$WORK/stderr.log" &
   CORVANE_PID=$!
   exec {OUT_FD}<"$WORK/stdout"

@@ -8,9 +8,14 @@ PROBE="$(dirname "${BASH_SOURCE[0]}")/view_probe.py"
 W=1024
 H=720
 
-# Starts the program at window size 2 (1024 x 720) and waits for its first settled frame in $WIN.
+# Starts Xvfb and the program in it (start_in_window).
 open_window() {
   start_xvfb
+  start_in_window
+}
+# Starts the program at window size 2 (1024 x 720) on the X server already running and waits for its
+# first settled frame in $WIN.
+start_in_window() {
   printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="/v"\r\nCurrentSave="/s"\r\n' >"$SETTINGS"
   start_corvane
   wait_for_line "prog Main event queue"

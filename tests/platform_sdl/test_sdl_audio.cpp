@@ -2,7 +2,12 @@
 // real time, so start times and the channels waiting for them behave as on a real one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform.h"
 
@@ -19,4 +24,50 @@ TEST(SdlAudio, AStartTimeTakenBeforeTheDeviceFirstOpensStillWaits) {
   ASSERT_EQ(ChannelPlaying(channel), 1);
   StopScheduledChannels();
   EXPECT_EQ(ChannelPlaying(channel), 0) << "the note started at once instead of waiting for its time";
+}
+
+namespace {
+
+// Threads of this process whose name begins with `prefix`.
+int ThreadsNamed(const std::string& prefix) {
+  int n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind(prefix, 0) == 0) ++n;
+  }
+  return n;
+}
+
+// Whether the device's thread count reaches `n`: SDL names its thread from inside it, and a thread
+// just joined may linger in /proc for a moment, so both ways it is awaited, within a bound.
+bool AudioThreadsReach(int n) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ThreadsNamed("SDLAudio") != n) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+}  // namespace
+
+// The program ends its sound before its objects go: once EndAudio returns no device thread runs and
+// no channel plays; a sound after it opens the device again.
+TEST(SdlAudio, EndAudioEndsTheDeviceThreadAndALaterSoundOpensItAgain) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TAudioSample sample = CreateAudioSample(44100, 44100, SF_MONO16LE);
+  ASSERT_TRUE(sample);
+  TChannel first = PlaySound(LoadSound(sample, 1));
+  ASSERT_EQ(ChannelPlaying(first), 1);
+  ASSERT_TRUE(AudioThreadsReach(1));
+  EndAudio();
+  EXPECT_TRUE(AudioThreadsReach(0)) << "the device's thread runs on";
+  EXPECT_EQ(ChannelPlaying(first), 0);
+  EndAudio();  // a second time does nothing
+
+  TChannel second = PlaySound(LoadSound(sample, 1));
+  EXPECT_EQ(ChannelPlaying(second), 1);
+  EXPECT_TRUE(AudioThreadsReach(1)) << "the device did not open again";
+  EndAudio();
 }
