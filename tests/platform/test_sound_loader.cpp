@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "large_files.h"
 #include "platform.h"
 
 namespace {
@@ -158,6 +159,67 @@ TEST_F(SoundLoaderTest, FloatSamplesClampAndNanIsSilence) {
     TAudioSample s = LoadAudioSample(Path("float.snd"));
     ASSERT_TRUE(s);
     EXPECT_EQ(Data(s), want);
+  }
+}
+
+// A file of many channels and few frames takes memory by what it holds: 1,024 channels of 4 frames
+// (8 KB of 16-bit data) once took 263 MB of conversion buffers while loading.
+TEST_F(SoundLoaderTest, ManyChannelsAndFewFramesTakeLittleMemory) {
+  constexpr int channels = 1024, frames = 4;
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+                           SF_FORMAT_AIFF | SF_FORMAT_PCM_32, SF_FORMAT_WAV | SF_FORMAT_FLOAT}) {
+    SCOPED_TRACE(format);
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(Path("wide.snd").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    // Every channel alike at a quarter of full scale: the mixdown gives 8192 on both sides.
+    const std::vector<float> data(channels * frames, 0.25f);
+    ASSERT_EQ(sf_writef_float(f, data.data(), frames), frames);
+    sf_close(f);
+
+    const bool peakKnown = largefiles::ResetPeakMemory();
+    const long long resident = largefiles::ResidentMemory();
+    TAudioSample s = LoadAudioSample(Path("wide.snd"));
+    if (peakKnown) {
+      EXPECT_LT(largefiles::PeakMemory() - resident, 4 << 20) << "memory taken";
+    }
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->length, frames);
+    EXPECT_EQ(Data(s), std::vector<int16_t>(2 * frames, 8192));
+  }
+}
+
+// Asked for its first frames, the loader reads those and no more, in every reading path; a file over
+// the limit in bytes is still refused from its header, however few frames are asked for.
+TEST_F(SoundLoaderTest, ReadsTheFirstFramesItIsAskedFor) {
+  const struct {
+    const char* name;
+    int channels;
+    const char* options;
+  } cases[] = {
+      {"m16.wav", 1, "-b 16"},  {"s24.wav", 2, "-b 24"},
+      {"s32.aiff", 2, "-b 32"}, {"f32.wav", 1, "-e floating-point -b 32"},
+      {"m16.flac", 1, "-b 16"}, {"six.wav", 6, "-b 16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.name, Source(3000, c.channels), c.channels, 44100, c.options);
+    const TAudioSample whole = LoadAudioSample(Path(c.name));
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->length, 3000);
+    const int out = whole->Channels();
+    for (const long long first : {1LL, 100LL, 2999LL}) {
+      const TAudioSample start = LoadAudioSample(Path(c.name), 2147483647LL, first);
+      ASSERT_TRUE(start);
+      EXPECT_EQ(start->length, first);
+      EXPECT_EQ(Data(start), std::vector<int16_t>(whole->samples, whole->samples + first * out));
+    }
+    EXPECT_EQ(Data(LoadAudioSample(Path(c.name), 2147483647LL, 3000)), Data(whole));
+    EXPECT_EQ(Data(LoadAudioSample(Path(c.name), 2147483647LL, 5000)), Data(whole));
+    EXPECT_FALSE(LoadAudioSample(Path(c.name), 2999LL * 2 * out, 10)) << "over the limit";
   }
 }
 
