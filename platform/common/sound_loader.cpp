@@ -3,9 +3,10 @@
 //
 // The frames are decoded straight into the sample's own buffer, sized from the file's header, so a
 // long recording takes its own size in memory and little more, and a file over the caller's limit is
-// refused before a frame is read. 8- and 16-bit data come through sf_readf_short as they are; other
-// integer data are rounded from 32 bits, and float data from doubles, half up, as common converters
-// do, so 24- and 32-bit samples land where sox puts them.
+// refused before a frame is read; no buffer is sized by more than the file can hold. 8- and 16-bit
+// data come through sf_readf_short as they are; other integer data are rounded from 32 bits, and float
+// data from doubles, half up, as common converters do, so 24- and 32-bit samples land where sox puts
+// them.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -210,11 +211,18 @@ class FrameReader {
 
 int FormatOf(int channels) { return channels == 1 ? SF_MONO16LE : SF_STEREO16LE; }
 
-// Reads the frames of an open file into a sample: as many as the header announces straight into it,
-// then whatever follows (a decoder that found more than its header said, or a length it could not
-// tell) gathered apart and joined on; never more than the first `firstFrames`. Null when nothing was
-// read or the frames pass `maxFrames`.
-TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long maxFrames, long long firstFrames) {
+// The most frames a header may announce for each byte of its file to be taken as the size of the
+// sample at once: far above any uncompressed layout (whose count the library holds to the file's
+// length anyway) and above common codecs at low rates. A compressed file claiming more (a few bytes
+// announcing hours) has its frames gathered as they come instead, so a lie in its header costs nothing.
+constexpr long long kMostFramesPerByte = 16;
+
+// Reads the frames of an open file of `fileBytes` bytes into a sample: as many as the header announces
+// straight into it, then whatever follows (a decoder that found more than its header said, or a length
+// it could not tell or that its file cannot hold) gathered apart and joined on; never more than the
+// first `firstFrames`. Null when nothing was read or the frames pass `maxFrames`.
+TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, long long maxFrames,
+                        long long firstFrames) {
   FrameReader reader(f, info);
   const int ch = reader.OutChannels();
   const bool announced = info.frames > 0 && info.frames != SF_COUNT_MAX;
@@ -223,7 +231,7 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long maxFrames, lo
 
   TAudioSample s;
   sf_count_t got = 0;
-  if (announced) {
+  if (announced && info.frames <= fileBytes * kMostFramesPerByte) {
     const sf_count_t want = std::min<sf_count_t>(info.frames, firstFrames);
     s = CreateAudioSample(static_cast<int>(want), info.samplerate, FormatOf(ch));
     if (!s) return nullptr;
@@ -270,7 +278,7 @@ TAudioSample LoadAudioSample(const std::string& path, long long maxBytes, long l
     // A sample's length and its byte size are ints.
     const long long maxFrames = std::min(std::max(maxBytes, 0LL), static_cast<long long>(INT_MAX)) / (2 * ch);
     try {
-      s = ReadSample(f, info, maxFrames, firstFrames);
+      s = ReadSample(f, info, FileSize(path), maxFrames, firstFrames);
     } catch (const std::bad_alloc&) {
       s = nullptr;
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "large_files.h"
@@ -190,6 +191,35 @@ TEST_F(SoundLoaderTest, ManyChannelsAndFewFramesTakeLittleMemory) {
     EXPECT_EQ(s->length, frames);
     EXPECT_EQ(Data(s), std::vector<int16_t>(2 * frames, 8192));
   }
+}
+
+// A compressed file whose header announces far more frames than it holds (a FLAC of 2 KB claiming
+// 400 million, 800 MB as a sample) reads what it holds, taking memory by that: the claim once became
+// the size of one zero-filled buffer.
+TEST_F(SoundLoaderTest, AHeaderClaimingFramesItsFileCannotHoldTakesLittleMemory) {
+  const auto src = Source(4410, 1);
+  Make("honest.flac", src, 1, 44100, "-b 16");
+  {
+    std::ifstream in(Path("honest.flac"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // STREAMINFO follows "fLaC" and its block header; its total sample count is the low 36 bits of
+    // the 8 bytes from its 11th on.
+    ASSERT_GT(bytes.size(), 26u);
+    uint64_t field = 0;
+    for (int i = 18; i < 26; i++) field = field << 8 | static_cast<uint8_t>(bytes[i]);
+    ASSERT_EQ(field & 0xFFFFFFFFFull, 4410u);
+    field = (field & ~0xFFFFFFFFFull) | 400'000'000u;
+    for (int i = 25; i >= 18; i--, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
+    std::ofstream(Path("claim.flac"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const bool peakKnown = largefiles::ResetPeakMemory();
+  const long long resident = largefiles::ResidentMemory();
+  TAudioSample s = LoadAudioSample(Path("claim.flac"));
+  if (peakKnown) {
+    EXPECT_LT(largefiles::PeakMemory() - resident, 16 << 20) << "memory taken";
+  }
+  ASSERT_TRUE(s);
+  EXPECT_EQ(Data(s), src);
 }
 
 // Asked for its first frames, the loader reads those and no more, in every reading path; a file over
