@@ -65,6 +65,17 @@ class SoundLoaderTest : public ::testing::Test {
     return v;
   }
 
+  // Loads `name`, which must take less than `most` bytes of memory on the way (where the kernel tells).
+  TAudioSample LoadTakingLessThan(const std::string& name, long long most) const {
+    const bool peakKnown = largefiles::ResetPeakMemory();
+    const long long resident = largefiles::ResidentMemory();
+    TAudioSample s = LoadAudioSample(Path(name));
+    if (peakKnown) {
+      EXPECT_LT(largefiles::PeakMemory() - resident, most) << "memory taken";
+    }
+    return s;
+  }
+
   static std::vector<int16_t> Data(const TAudioSample& s) {
     return std::vector<int16_t>(s->samples, s->samples + static_cast<size_t>(s->length) * s->Channels());
   }
@@ -181,12 +192,7 @@ TEST_F(SoundLoaderTest, ManyChannelsAndFewFramesTakeLittleMemory) {
     ASSERT_EQ(sf_writef_float(f, data.data(), frames), frames);
     sf_close(f);
 
-    const bool peakKnown = largefiles::ResetPeakMemory();
-    const long long resident = largefiles::ResidentMemory();
-    TAudioSample s = LoadAudioSample(Path("wide.snd"));
-    if (peakKnown) {
-      EXPECT_LT(largefiles::PeakMemory() - resident, 4 << 20) << "memory taken";
-    }
+    TAudioSample s = LoadTakingLessThan("wide.snd", 4 << 20);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->length, frames);
     EXPECT_EQ(Data(s), std::vector<int16_t>(2 * frames, 8192));
@@ -212,12 +218,7 @@ TEST_F(SoundLoaderTest, AHeaderClaimingFramesItsFileCannotHoldTakesLittleMemory)
     for (int i = 25; i >= 18; i--, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
     std::ofstream(Path("claim.flac"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  const bool peakKnown = largefiles::ResetPeakMemory();
-  const long long resident = largefiles::ResidentMemory();
-  TAudioSample s = LoadAudioSample(Path("claim.flac"));
-  if (peakKnown) {
-    EXPECT_LT(largefiles::PeakMemory() - resident, 16 << 20) << "memory taken";
-  }
+  TAudioSample s = LoadTakingLessThan("claim.flac", 16 << 20);
   ASSERT_TRUE(s);
   EXPECT_EQ(Data(s), src);
 }
