@@ -4,16 +4,19 @@
 // disk audio driver writes the mix into a FIFO that a reader thread drains, timing every buffer.
 // Two of the eight notes of a step sound, one panned hard left and one hard right; the others are
 // silent. From the recording:
-//   - each step's onset, at the moment the driver wrote it, against the step grid fitted through all
-//     onsets (median, 99th percentile, worst);
+//   - each step's onset, at the moment the driver wrote it, against the grid fitted through its
+//     neighbours (8 steps either side; median, 99th percentile, worst), as the end-to-end timing
+//     journey judges it;
 //   - the largest distance between the two sounding notes of one step (a flam), in frames;
 //   - how many ticks were handled after their notes were due to start;
-//   - the period of that grid against 15 / BPM seconds.
+//   - the period of the steps against 15 / BPM seconds.
 // The disk driver is not a clock: it sleeps a buffer's time between buffers, oversleeps on a busy
 // machine and never makes that up, so its frames wander against the steady clock and only the
 // moments it wrote them tell when they would have been heard. When the whole process is held back
 // for a while (a stall: a buffer arriving more than three buffer times after the one before), notes
-// scheduled before it come out late; stalls are counted and onsets just after them left out.
+// scheduled before it come out late, and every later one is shifted for good: stalls are counted, the
+// onsets heard in them and shortly after are left out, and the period is taken from the runs between
+// them (bench/step_onsets.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +38,7 @@
 #include "app/page_switching.h"
 #include "app/screen_pages.h"
 #include "app/song_pages.h"
+#include "bench/step_onsets.h"
 #include "engine/sample.h"
 #include "engine/sequencer_playback.h"
 #include "engine/song.h"
@@ -55,7 +59,7 @@ constexpr int kLoud = 1000;             // a note's first frame is far above thi
 constexpr int kQuietBeforeOnset = 800;  // frames of silence before a note's first frame
 constexpr int kBuffer = 512;            // frames the disk driver writes at a time
 constexpr double kStallMs = 3 * kBuffer * 1000.0 / kHertz;
-constexpr double kAfterStallMs = 400;  // onsets this long after a stall (plus the delay) are left out
+constexpr double kAfterStallMs = 500;  // the scheduling delay and the device clock taking the new pace
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -245,25 +249,14 @@ int main() {
     return best;
   };
   // Stalls: when the driver wrote nothing for more than three buffer times.
-  std::vector<double> stalls;
+  std::vector<steponsets::Stall> stalls;
   for (size_t i = 1; i < arrivals.size(); i++)
     if (arrivals[i].second - arrivals[i - 1].second > kStallMs && arrivals[i].second > startMs)
-      stalls.push_back(arrivals[i - 1].second);
-  // Each step's onset as heard; those in the moments after a stall are left out.
-  std::vector<std::pair<double, double>> onsets;
-  int skipped = 0;
-  for (size_t k = 0; k < left.size(); k++) {
-    const double t = heard(left[k]);
-    const auto after = std::upper_bound(stalls.begin(), stalls.end(), t);
-    if (after != stalls.begin() && t - *(after - 1) < kAfterStallMs + SongScheduleDelayMs) {
-      ++skipped;
-      continue;
-    }
-    onsets.emplace_back(static_cast<double>(k), t);
-  }
-  const Line grid = FitLine(onsets);
-  std::vector<double> distance;
-  for (const auto& [k, t] : onsets) distance.push_back(std::abs(t - (grid.intercept + grid.slope * k)));
+      stalls.push_back({arrivals[i - 1].second, arrivals[i].second});
+  std::vector<double> onsets;
+  for (const int64_t f : left) onsets.push_back(heard(f));
+  const steponsets::Judgement judged = steponsets::JudgeOnsets(onsets, stalls, kAfterStallMs);
+  const std::vector<double>& distance = judged.offGrid;
   int64_t flam = 0;
   size_t r = 0;
   for (int64_t l : left) {
@@ -275,15 +268,17 @@ int main() {
       "a busy second thread; scheduling delay %d ms\n",
       kTicks, kBpm, SongScheduleDelayMs);
   std::printf("  notes recorded           %zu left, %zu right (expected %d each)\n", left.size(), right.size(), kTicks);
-  std::printf("  device stalls            %zu (onsets left out after them: %d)\n", stalls.size(), skipped);
-  std::printf("  onset from fitted grid   p50 %.3f ms   p99 %.3f ms   max %.3f ms   (goal p99 under 1 ms)\n",
+  std::printf("  device stalls            %zu\n", stalls.size());
+  std::printf("  onsets judged            %zu of %zu (%d left out in and after stalls, %d with too few neighbours)\n",
+              distance.size(), onsets.size(), judged.leftOut, judged.tooFewNeighbours);
+  std::printf("  onset from local grid    p50 %.3f ms   p99 %.3f ms   max %.3f ms   (goal p99 under 1 ms)\n",
               Percentile(distance, 0.5), Percentile(distance, 0.99), Percentile(distance, 1.0));
   std::printf("  largest flam in a step   %lld frames   (goal 0)\n", static_cast<long long>(flam));
   std::printf("  ticks handled late       %d of %d   (goal 0 on a quiet machine)\n", late, kTicks);
   std::printf("  device rate              %.1f frames/s (%+.3f %% off 44100)\n", deviceRate,
               (deviceRate / kHertz - 1) * 100);
   std::printf("  period                   %.4f ms against %.4f ms   error %+.5f %%   (goal under 0.01 %%)\n",
-              grid.slope, period, (grid.slope - period) / period * 100.0);
+              judged.period, period, (judged.period - period) / period * 100.0);
   std::printf("  tick taken after due     median %.3f ms   p99 %.3f ms   max %.3f ms\n", Percentile(lateness, 0.5),
               Percentile(lateness, 0.99), Percentile(lateness, 1.0));
   std::printf("  tick handling            median %.3f ms   p99 %.3f ms\n", Percentile(handled, 0.5),

@@ -139,7 +139,9 @@ struct TAudioSampleObj {
 TAudioSample CreateAudioSample(int length, int hertz, int format);  // zero-filled; Null for length <= 0
 // Any format the sound-file library reads, as 16-bit mono or stereo at the file's own rate; Null on
 // failure, and at once, before any sample is read, when the frames would take more than maxBytes.
-TAudioSample LoadAudioSample(const std::string& path, long long maxBytes = 2147483647LL);
+// Reads no more than the first `firstFrames` frames of a longer file (that much is read, the rest not).
+TAudioSample LoadAudioSample(const std::string& path, long long maxBytes = 2147483647LL,
+                             long long firstFrames = 9223372036854775807LL);
 TSound LoadSound(const TAudioSample& sample, int flags = 0);  // copies the data; flags 1 = loop; Null sample gives Null
 TChannel CueSound(const TSound& sound,
                   const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
@@ -165,6 +167,7 @@ void EndAudio();
 // ---- files and paths ----------------------------------------------------------------------------
 int FileType(const std::string& path);        // 0 missing, 1 file, 2 folder (follows links)
 long long FileSize(const std::string& path);  // -1 when missing
+long long FileTime(const std::string& path);  // last modification, ns since 1970 (follows links); -1 when missing
 std::string CurrentDir();
 std::string ExtractDir(const std::string& path);
 std::string ExtractExt(const std::string& path);  // without the dot; "" when none

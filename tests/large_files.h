@@ -56,6 +56,36 @@ inline std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
   return h;
 }
 
+// The same, but with an empty "data" chunk before the real one: libsndfile refuses such a file, so only
+// the own WAV reader reads it.
+inline std::vector<uint8_t> WavHeaderAfterEmptyData(uint32_t dataBytes) {
+  std::vector<uint8_t> h = WavHeader(dataBytes);
+  const std::vector<uint8_t> empty = {'d', 'a', 't', 'a', 0, 0, 0, 0};
+  h.insert(h.end() - 8, empty.begin(), empty.end());
+  h[4] = static_cast<uint8_t>(h[4] + 8);  // the RIFF size counts the empty chunk
+  return h;
+}
+
+// The header of a 44.1 kHz stereo AIFF of `frames` frames of `bits` bits, its "SSND" data following it.
+inline std::vector<uint8_t> AiffHeader(uint32_t frames, int bits) {
+  const uint32_t dataBytes = frames * 2 * static_cast<uint32_t>(bits / 8);
+  std::vector<uint8_t> h;
+  Tag(h, "FORM");
+  Be(h, 4 + 26 + 16 + dataBytes, 4);
+  Tag(h, "AIFF");
+  Tag(h, "COMM");
+  Be(h, 18, 4);
+  Be(h, 2, 2);
+  Be(h, frames, 4);
+  Be(h, static_cast<uint32_t>(bits), 2);
+  for (uint8_t b : {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}) h.push_back(b);
+  Tag(h, "SSND");
+  Be(h, 8 + dataBytes, 4);
+  Be(h, 0, 4);
+  Be(h, 0, 4);
+  return h;
+}
+
 // An AIFF header whose FORM, frame count and SSND size all claim 0xFFFFFFFF, 44.1 kHz stereo 16-bit.
 inline std::vector<uint8_t> AiffClaimingEverything() {
   std::vector<uint8_t> h;

@@ -25,6 +25,12 @@ long long FileSize(const std::string& path) {
   return S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
 }
 
+long long FileTime(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 TDir ReadDir(const std::string& path) {
   DIR* d = opendir(path.empty() ? "." : path.c_str());
   if (!d) return nullptr;

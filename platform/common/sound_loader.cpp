@@ -3,9 +3,10 @@
 //
 // The frames are decoded straight into the sample's own buffer, sized from the file's header, so a
 // long recording takes its own size in memory and little more, and a file over the caller's limit is
-// refused before a frame is read. 8- and 16-bit data come through sf_readf_short as they are; other
-// integer data are rounded from 32 bits, and float data from doubles, half up, as common converters
-// do, so 24- and 32-bit samples land where sox puts them.
+// refused before a frame is read; no buffer is sized by more than the file can hold. 8- and 16-bit
+// data come through sf_readf_short as they are; other integer data are rounded from 32 bits, and float
+// data from doubles, half up, as common converters do, so 24- and 32-bit samples land where sox puts
+// them.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -121,7 +122,8 @@ Path PathOf(const SF_INFO& info) {
 
 class FrameReader {
  public:
-  FrameReader(SNDFILE* f, const SF_INFO& info) : f_(f), inCh_(info.channels), path_(PathOf(info)) {
+  FrameReader(SNDFILE* f, const SF_INFO& info)
+      : f_(f), inCh_(info.channels), chunk_(std::max<sf_count_t>(1, kScratchSamples / inCh_)), path_(PathOf(info)) {
     if (inCh_ > 2) MixDownWeights(f, inCh_, left_, right_);
     if (path_ == Path::Raw24) bigEndian_ = sf_command(f, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
   }
@@ -133,7 +135,7 @@ class FrameReader {
     while (done < frames) {
       int16_t* to = out + done * OutChannels();
       // 8- and 16-bit data need no conversion of ours: the library reads them into place in one go.
-      const sf_count_t n = std::min(frames - done, kChunk);
+      const sf_count_t n = std::min(frames - done, chunk_);
       const sf_count_t got = path_ == Path::Shorts  ? sf_readf_short(f_, to, frames - done)
                              : path_ == Path::Raw24 ? ReadRaw24(to, n)
                              : path_ == Path::Ints  ? ReadInts(to, n)
@@ -145,13 +147,16 @@ class FrameReader {
   }
 
  private:
-  // Frames converted per library call: few calls, and a scratch buffer that stays in the cache.
-  static constexpr sf_count_t kChunk = 32768;
+  // Samples converted per library call, over all channels: few calls, and a scratch buffer that
+  // stays in the cache. The frames per call follow from the channel count, and the scratch buffers
+  // hold no more frames than a call asks for, so a file of a thousand channels and a few frames takes
+  // a few kilobytes, not a buffer of a long recording for each of its channels.
+  static constexpr sf_count_t kScratchSamples = 65536;
 
   // The 3-byte samples as stored, rounded to their top 16 bits as ToShort(int) rounds them (half up,
   // saturating): the library's own 24-to-32-bit pass is the slower part of reading them.
   sf_count_t ReadRaw24(int16_t* out, sf_count_t frames) {
-    raw_.resize(static_cast<size_t>(kChunk) * inCh_ * 3);
+    raw_.resize(static_cast<size_t>(frames) * inCh_ * 3);
     const sf_count_t got = sf_read_raw(f_, raw_.data(), frames * inCh_ * 3) / (inCh_ * 3);
     if (bigEndian_)
       Round24<0, 2>(raw_.data(), out, got * inCh_);
@@ -168,14 +173,14 @@ class FrameReader {
   }
 
   sf_count_t ReadInts(int16_t* out, sf_count_t frames) {
-    ints_.resize(static_cast<size_t>(kChunk) * inCh_);
+    ints_.resize(static_cast<size_t>(frames) * inCh_);
     const sf_count_t got = sf_readf_int(f_, ints_.data(), frames);
     for (sf_count_t i = 0; i < got * inCh_; ++i) out[i] = ToShort(ints_[static_cast<size_t>(i)]);
     return got;
   }
 
   sf_count_t ReadDoubles(int16_t* out, sf_count_t frames) {
-    doubles_.resize(static_cast<size_t>(kChunk) * inCh_);
+    doubles_.resize(static_cast<size_t>(frames) * inCh_);
     const sf_count_t got = sf_readf_double(f_, doubles_.data(), frames);
     for (sf_count_t i = 0; i < got; ++i) {
       const double* fr = &doubles_[static_cast<size_t>(i) * inCh_];
@@ -196,6 +201,7 @@ class FrameReader {
 
   SNDFILE* f_;
   int inCh_;
+  sf_count_t chunk_;  // frames per call
   Path path_;
   bool bigEndian_ = false;
   std::vector<uint8_t> raw_;
@@ -205,22 +211,32 @@ class FrameReader {
 
 int FormatOf(int channels) { return channels == 1 ? SF_MONO16LE : SF_STEREO16LE; }
 
-// Reads the frames of an open file into a sample: as many as the header announces straight into it,
-// then whatever follows (a decoder that found more than its header said, or a length it could not
-// tell) gathered apart and joined on. Null when nothing was read or the frames pass `maxFrames`.
-TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long maxFrames) {
+// The most frames a header may announce for each byte of its file to be taken as the size of the
+// sample at once: far above any uncompressed layout (whose count the library holds to the file's
+// length anyway) and above common codecs at low rates. A compressed file claiming more (a few bytes
+// announcing hours) has its frames gathered as they come instead, so a lie in its header costs nothing.
+constexpr long long kMostFramesPerByte = 16;
+
+// Reads the frames of an open file of `fileBytes` bytes into a sample: as many as the header announces
+// straight into it, then whatever follows (a decoder that found more than its header said, or a length
+// it could not tell or that its file cannot hold) gathered apart and joined on; never more than the
+// first `firstFrames`. Null when nothing was read or the frames pass `maxFrames`.
+TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, long long maxFrames,
+                        long long firstFrames) {
   FrameReader reader(f, info);
   const int ch = reader.OutChannels();
   const bool announced = info.frames > 0 && info.frames != SF_COUNT_MAX;
   if (announced && info.frames > maxFrames) return nullptr;
+  if (firstFrames <= 0) return nullptr;
 
   TAudioSample s;
   sf_count_t got = 0;
-  if (announced) {
-    s = CreateAudioSample(static_cast<int>(info.frames), info.samplerate, FormatOf(ch));
+  if (announced && info.frames <= fileBytes * kMostFramesPerByte) {
+    const sf_count_t want = std::min<sf_count_t>(info.frames, firstFrames);
+    s = CreateAudioSample(static_cast<int>(want), info.samplerate, FormatOf(ch));
     if (!s) return nullptr;
-    got = reader.Read(s->samples, info.frames);
-    if (got < info.frames) {
+    got = reader.Read(s->samples, want);
+    if (got < want) {
       // The file held fewer frames than its header said: the sample ends where they do.
       if (got <= 0) return nullptr;
       s->length = static_cast<int>(got);
@@ -229,13 +245,15 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long maxFrames) {
     }
   }
   std::vector<int16_t> more;
-  for (;;) {
+  for (long long total = got; total < firstFrames;) {
+    const sf_count_t ask = std::min<long long>(65536, firstFrames - total);
     const size_t at = more.size();
-    more.resize(at + static_cast<size_t>(65536) * ch);
-    const sf_count_t n = reader.Read(more.data() + at, 65536);
+    more.resize(at + static_cast<size_t>(ask) * ch);
+    const sf_count_t n = reader.Read(more.data() + at, ask);
     more.resize(at + static_cast<size_t>(std::max<sf_count_t>(n, 0)) * ch);
     if (n <= 0) break;
-    if (got + static_cast<long long>(more.size() / ch) > maxFrames) return nullptr;
+    total += n;
+    if (total > maxFrames) return nullptr;
   }
   if (more.empty()) return s;
   const long long total = got + static_cast<long long>(more.size() / ch);
@@ -248,7 +266,7 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long maxFrames) {
 
 }  // namespace
 
-TAudioSample LoadAudioSample(const std::string& path, long long maxBytes) {
+TAudioSample LoadAudioSample(const std::string& path, long long maxBytes, long long firstFrames) {
   if (FileType(path) != 1) return nullptr;  // also keeps the library away from pipes and devices
   SF_INFO info;
   std::memset(&info, 0, sizeof info);
@@ -260,7 +278,7 @@ TAudioSample LoadAudioSample(const std::string& path, long long maxBytes) {
     // A sample's length and its byte size are ints.
     const long long maxFrames = std::min(std::max(maxBytes, 0LL), static_cast<long long>(INT_MAX)) / (2 * ch);
     try {
-      s = ReadSample(f, info, maxFrames);
+      s = ReadSample(f, info, FileSize(path), maxFrames, firstFrames);
     } catch (const std::bad_alloc&) {
       s = nullptr;
     }

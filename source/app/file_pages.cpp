@@ -146,7 +146,7 @@ void ShowFileLabel() {
 
 void Preview() {
   if (!ValidFile() || FileType(SampleFile) != 1) return;
-  TAudioSample sample = LoadAudioSample(SampleFile, SampleMaxVoiceBytes);
+  TAudioSample sample = SampleLoadPlatformPreview(SampleFile);
   if (!sample) return;
   if (TSound sound = LoadSound(sample, 0)) PlaySound(sound);
 }

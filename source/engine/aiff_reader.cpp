@@ -51,7 +51,7 @@ long long ExtendedRate(const Source& source, long long pos) {
 
 namespace voicebytes {
 
-bool AifLayout(const Source& source, TPcmLayout& layout) {
+bool AifLayout(const Source& source, TPcmLayout& layout, long long* declaredRate) {
   const long long fileSize = source.Size();
   if (Text(source, 0, 4) != "FORM") return false;
   // The walk starts at byte 0 and meets the FORM header as its first chunk; the chunks inside the
@@ -114,6 +114,7 @@ bool AifLayout(const Source& source, TPcmLayout& layout) {
         frames = Be32(source, start + 2);
         bits = static_cast<int>(Be16(source, start + 6));
         hertz = ExtendedRate(source, start + 8);
+        if (declaredRate) *declaredRate = hertz;
         dataReadable = true;
         dataLittleEndian = false;
         if (aifc) {

@@ -8,10 +8,14 @@
 
 namespace {
 
-// The open page reads a previewed file once and keeps what it made. The cache has its own key (the
-// voice loaders also record the last file they read) and remembers the buffer it made, so a buffer
-// that a voice load put in the preview slot since then is never taken for this file's preview.
+// The open page reads a previewed file once and keeps what it made while the file stays as it was. The
+// cache has its own key (the voice loaders also record the last file they read): the path with the
+// size and modification time the file had when it was read, so a file rewritten since, by Corvane or
+// any other program, is read again. It remembers the buffer it made, so a buffer that a voice load put
+// in the preview slot since then is never taken for this file's preview.
 std::string PreviewFile;
+long long PreviewSize = -1;
+long long PreviewTime = -1;
 TAudioSample PreviewBuffer;
 bool PreviewKnown = false;
 
@@ -23,16 +27,23 @@ std::string Lower(std::string text) {
 }
 
 // Reads SampleFile into the preview buffer (or takes the kept one) and makes a sound of it; Null when
-// the file gives no sample data. The preview is what "Open File" would load, at the same rate.
+// the file gives no sample data. The preview is the start of what "Open File" would load, at the same
+// rate.
 TSound PreviewSound() {
   if (SampleFile.empty()) return nullptr;
   if (FileType(SampleFile) != 1) return nullptr;
 
-  const bool cached = PreviewKnown && PreviewFile == SampleFile && SampleTempLoad == PreviewBuffer;
+  // Taken before the read: a file that changes while it is read is read again next time.
+  const long long size = FileSize(SampleFile);
+  const long long time = FileTime(SampleFile);
+  const bool cached = PreviewKnown && PreviewFile == SampleFile && PreviewSize == size && PreviewTime == time &&
+                      SampleTempLoad == PreviewBuffer;
   if (!cached) {
     // A preview plays this file or nothing: never the buffer of a file previewed before.
     SampleLoadPreview(SampleFile);
     PreviewFile = SampleFile;
+    PreviewSize = size;
+    PreviewTime = time;
     PreviewBuffer = SampleTempLoad;
     PreviewKnown = true;
   }

@@ -28,10 +28,10 @@ TPcmLayout RawLayout(const Source& source, int bits, int swap) {
   return layout;
 }
 
-TAudioSample ReadRaw(const std::string& file, int bits, int swap) {
+TAudioSample ReadRaw(const std::string& file, int bits, int swap, long long firstFrames = LLONG_MAX) {
   FileSource source;
   if (!source.Open(file)) return nullptr;
-  return SampleLoadAifData(source, RawLayout(source, bits, swap));
+  return SampleLoadAifData(source, RawLayout(source, bits, swap), firstFrames);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ int SampleLoadRaw(const TStream& stream, long long bytes) {
 
 int SampleLoadAs8Bit(const std::string& file, int temp) {
   if (temp != 0) SampleTempLoad = nullptr;
-  TAudioSample buffer = ReadRaw(file, 8, 0);
+  TAudioSample buffer = ReadRaw(file, 8, 0, temp != 0 ? SamplePreviewFrames : LLONG_MAX);
   if (!buffer) return 0;
   SampleLastLoadedFile = file;
   SampleTempLoad = buffer;  // after a voice load, a preview of the same file sounds the voice itself

@@ -3,6 +3,7 @@
 // slot.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -78,14 +79,18 @@ long long PcmFrames(const TPcmLayout& layout);
 // The header walks: true when they found data the decoder takes; the name of an "RLND" chunk in any
 // case.
 bool WavLayout(const Source& source, TPcmLayout& layout, std::string& name);
-bool AifLayout(const Source& source, TPcmLayout& layout);
+// The AIFF walk also gives the rate of the file's "COMM" chunk in `declaredRate` when it meets one (0
+// for a rate below 1 Hz), whether or not it takes the data.
+bool AifLayout(const Source& source, TPcmLayout& layout, long long* declaredRate = nullptr);
 
 // A declared rate the voice can keep: the writers put rate x 4 bytes into a 32-bit field. Anything else
 // (0, or past that) plays at 44100 Hz.
 int VoiceRate(long long declared);
 
-// The platform's sound loader (libsndfile) under a limit in bytes, with a rate the voice can keep.
-TAudioSample PlatformLoad(const std::string& file, long long maxBytes);
+// The platform's sound loader (libsndfile) under a limit in bytes, its first `firstFrames` frames, with
+// a rate the voice can keep, by the rule of the own readers: an AIFF file's rate is the one its "COMM"
+// chunk declares (the loader reads a rate below 1 Hz as 1 Hz, the own readers as none).
+TAudioSample PlatformLoad(const std::string& file, long long maxBytes, long long firstFrames = LLONG_MAX);
 
 // Makes `buffer` the current slot's voice, registered under `file` and named `name` when that is not
 // "". Returns 1, or 0 (slot untouched) for a Null buffer.
@@ -93,7 +98,9 @@ int Install(const TAudioSample& buffer, const std::string& file, const std::stri
 
 }  // namespace voicebytes
 
-// The PCM decoder every own reader ends in: a buffer of the layout's samples, widened to 16 bits and in
-// the machine's byte order, at the layout's rate; Null when it holds no frame, when the voice would pass
-// the ceiling (checked before anything is allocated or read), or when no buffer can be made.
-TAudioSample SampleLoadAifData(const voicebytes::Source& source, const voicebytes::TPcmLayout& layout);
+// The PCM decoder every own reader ends in: a buffer of the layout's samples (no more than its first
+// `firstFrames`), widened to 16 bits and in the machine's byte order, at the layout's rate; Null when it
+// holds no frame, when the whole voice would pass the ceiling (checked before anything is allocated or
+// read), or when no buffer can be made.
+TAudioSample SampleLoadAifData(const voicebytes::Source& source, const voicebytes::TPcmLayout& layout,
+                               long long firstFrames = LLONG_MAX);

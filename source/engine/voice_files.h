@@ -34,6 +34,13 @@ constexpr bool SampleVoiceFits(long long frames, int channels) {
   return frames >= 0 && channels >= 1 && channels <= 2 && frames <= SampleMaxVoiceBytes / (2 * channels);
 }
 
+// ---- the preview ---------------------------------------------------------------------------------------
+// The most frames a preview reads and keeps: 1,048,576 (23.8 s at 44.1 kHz, 4 MB of stereo), plenty
+// to judge a sound by. A note key or "Preview" on the open page sounds the start of a longer file, read
+// through the readers and at the rate "Open File" would use, so it answers at once and holds a few
+// megabytes whatever the file's size.
+constexpr long long SamplePreviewFrames = 1LL << 20;
+
 // ---- parsing file bytes --------------------------------------------------------------------------------
 // What a reader made of a file's bytes: a buffer of 16-bit mono or stereo frames at the rate the file
 // declares (44100 Hz for raw data, which declare none), and the voice name of an "RLND" chunk ("" when
@@ -64,12 +71,17 @@ TVoiceData SampleParseRaw16(std::span<const uint8_t> bytes, int swap);
 // platform's sound loader with the "RLND" name of the own header walk, anything else through the
 // platform's sound loader. "wav" and "aif" fall back on the other reader when the first takes nothing.
 int SampleLoad(const std::string& file);
-// What SampleLoad would load, into the preview buffer SampleTempLoad (Null when nothing): the same
-// readers, the same fallback, the same rate; no voice slot and no voice name changes.
+// The start of what SampleLoad would load, into the preview buffer SampleTempLoad (Null when nothing):
+// the same readers, the same fallback, the same rate, its first SamplePreviewFrames frames; a file
+// SampleLoad refuses as too large is refused too. No voice slot and no voice name changes.
 int SampleLoadPreview(const std::string& file);
-// One RIFF WAVE file, the voice named by its "RLND" chunk when it has one (voice loads only).
+// What the platform's sound loader alone makes of a file, as the open page's "Preview" plays it: its
+// first SamplePreviewFrames frames at the rate every reader gives the file; Null when nothing.
+TAudioSample SampleLoadPlatformPreview(const std::string& file);
+// One RIFF WAVE file, the voice named by its "RLND" chunk when it has one (voice loads only). With
+// preview != 0 only the first SamplePreviewFrames frames are read.
 int SampleLoadWav(const std::string& file, int temp, int preview);
-// One AIFF or AIFC file.
+// One AIFF or AIFC file; with preview != 0 only its first SamplePreviewFrames frames.
 int SampleLoadAif(const std::string& file, int temp, int preview);
 
 // Big-endian numbers of AIFF files.
@@ -80,7 +92,8 @@ int SampleReadRlndInt(const TStream& stream);          // 4 bytes little-endian,
 
 // ---- raw loaders --------------------------------------------------------------------------------------
 // Every byte of the file as one signed 8-bit sample. temp = 0: a new mono voice in the current slot,
-// which also becomes SampleTempLoad; temp != 0: the preview buffer only (Null when nothing was read).
+// which also becomes SampleTempLoad; temp != 0: the preview buffer only, the first SamplePreviewFrames
+// bytes (Null when nothing was read).
 int SampleLoadAs8Bit(const std::string& file, int temp);
 // The whole file as 16-bit mono samples, little-endian, or big-endian when swap != 0.
 int SampleLoadAs16Bit(const std::string& file, int swap);

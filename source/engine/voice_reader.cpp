@@ -99,9 +99,16 @@ int VoiceRate(long long declared) {
   return declared >= 1 && declared <= INT_MAX / 4 ? static_cast<int>(declared) : 44100;
 }
 
-TAudioSample PlatformLoad(const std::string& file, long long maxBytes) {
-  TAudioSample buffer = LoadAudioSample(file, maxBytes);
-  if (buffer) buffer->hertz = VoiceRate(buffer->hertz);
+TAudioSample PlatformLoad(const std::string& file, long long maxBytes, long long firstFrames) {
+  TAudioSample buffer = LoadAudioSample(file, maxBytes, firstFrames);
+  if (!buffer) return buffer;
+  long long declared = buffer->hertz;
+  FileSource source;
+  if (source.Open(file)) {
+    TPcmLayout layout;
+    AifLayout(source, layout, &declared);
+  }
+  buffer->hertz = VoiceRate(declared);
   return buffer;
 }
 
@@ -119,9 +126,11 @@ int Install(const TAudioSample& buffer, const std::string& file, const std::stri
 
 using namespace voicebytes;
 
-TAudioSample SampleLoadAifData(const Source& source, const TPcmLayout& l) {
-  const long long frames = PcmFrames(l);
-  if (frames <= 0 || !SampleVoiceFits(frames, l.channels)) return nullptr;
+TAudioSample SampleLoadAifData(const Source& source, const TPcmLayout& l, long long firstFrames) {
+  const long long whole = PcmFrames(l);
+  if (whole <= 0 || !SampleVoiceFits(whole, l.channels)) return nullptr;
+  const long long frames = std::min(whole, firstFrames);
+  if (frames <= 0) return nullptr;
   TAudioSample buffer =
       CreateAudioSample(static_cast<int>(frames), VoiceRate(l.hertz), l.channels == 1 ? SF_MONO16LE : SF_STEREO16LE);
   if (!buffer) return nullptr;
@@ -178,28 +187,31 @@ Kind KindOf(const std::string& file) {
   return Kind::Other;
 }
 
+// The frames a read takes: the whole file for a voice, its start for a preview.
+long long FramesFor(int preview) { return preview != 0 ? SamplePreviewFrames : LLONG_MAX; }
+
 // A WAV file as a voice: the platform's loader for the data, the own header walk for the "RLND" name,
 // and the own decoder for the layouts the platform refuses.
-TVoiceData ReadWavFile(const std::string& file) {
+TVoiceData ReadWavFile(const std::string& file, long long firstFrames) {
   TVoiceData result;
   FileSource source;
   if (!source.Open(file)) return result;
   TPcmLayout layout;
   const bool own = WavLayout(source, layout, result.name);
-  result.buffer = PlatformLoad(file, SampleMaxVoiceBytes);
-  if (!result.buffer && own) result.buffer = SampleLoadAifData(source, layout);
+  result.buffer = PlatformLoad(file, SampleMaxVoiceBytes, firstFrames);
+  if (!result.buffer && own) result.buffer = SampleLoadAifData(source, layout, firstFrames);
   return result;
 }
 
 // An AIFF/AIFC file: the own reader first, the platform's loader for every layout it does not take
 // (8-, 24- and 32-bit, float, compressed data, "SSND" before "COMM").
-TVoiceData ReadAifFile(const std::string& file) {
+TVoiceData ReadAifFile(const std::string& file, long long firstFrames) {
   TVoiceData result;
   FileSource source;
   if (!source.Open(file)) return result;
   TPcmLayout layout;
-  if (AifLayout(source, layout)) result.buffer = SampleLoadAifData(source, layout);
-  if (!result.buffer) result.buffer = PlatformLoad(file, SampleMaxVoiceBytes);
+  if (AifLayout(source, layout)) result.buffer = SampleLoadAifData(source, layout, firstFrames);
+  if (!result.buffer) result.buffer = PlatformLoad(file, SampleMaxVoiceBytes, firstFrames);
   return result;
 }
 
@@ -221,7 +233,8 @@ int LoadByExtension(const std::string& file, int temp) {
     case Kind::Wav: return SampleLoadWav(file, temp, temp);
     case Kind::Other: break;
   }
-  const int loaded = Deliver({.buffer = PlatformLoad(file, SampleMaxVoiceBytes), .name = ""}, file, temp);
+  const int loaded =
+      Deliver({.buffer = PlatformLoad(file, SampleMaxVoiceBytes, FramesFor(temp)), .name = ""}, file, temp);
   if (loaded != 0 && temp == 0) SampleLastLoadedFile = file;
   return loaded;
 }
@@ -298,18 +311,16 @@ TVoiceData SampleParseWav(std::span<const uint8_t> bytes) {
 }
 
 int SampleLoadWav(const std::string& file, int temp, int preview) {
-  (void)preview;
   if (temp != 0) SampleTempLoad = nullptr;  // a preview of a file without sample data sounds nothing
   // Every read records its file, also one that finds nothing or cannot be opened.
   SampleLastLoadedFile = file;
-  return Deliver(ReadWavFile(file), file, temp);
+  return Deliver(ReadWavFile(file, FramesFor(preview)), file, temp);
 }
 
 int SampleLoadAif(const std::string& file, int temp, int preview) {
-  (void)preview;
   if (temp != 0) SampleTempLoad = nullptr;
   SampleLastLoadedFile = file;
-  return Deliver(ReadAifFile(file), file, temp);
+  return Deliver(ReadAifFile(file, FramesFor(preview)), file, temp);
 }
 
 int SampleLoad(const std::string& file) {
@@ -320,4 +331,8 @@ int SampleLoad(const std::string& file) {
 int SampleLoadPreview(const std::string& file) {
   SampleTempLoad = nullptr;
   return LoadByExtension(file, 1);
+}
+
+TAudioSample SampleLoadPlatformPreview(const std::string& file) {
+  return PlatformLoad(file, SampleMaxVoiceBytes, SamplePreviewFrames);
 }

@@ -242,6 +242,25 @@ TEST_F(FilePages, AFileOverTheCeilingIsRefusedAtOnceFromEveryButton) {
   EXPECT_TRUE(VoiceKept());
 }
 
+// A recording of 200 MB under the ceiling (sparse): "Preview" and a note key each sound its start at
+// once, reading a few megabytes of it; the voice and the page stay.
+TEST_F(FilePages, ALongFilePreviewsItsStartAtOnce) {
+  const long long dataBytes = 200'000'000;
+  ASSERT_TRUE(largefiles::SparseFile(files_ + "/long.wav", largefiles::WavHeader(dataBytes), 44 + dataBytes));
+  StartIn([] { GoTo(OpenPage); });
+  Stage([] { Select("long.wav"); });
+  const long long before = largefiles::BytesRead();
+  Stage([] { Press(OpenPage, 22); });
+  Stage([] { Key(90); });  // a note key
+  EXPECT_LT(largefiles::BytesRead() - before, 2 * (2 * SamplePreviewFrames * 4));
+  std::vector<int> cued;
+  for (const auto& c : headless::ChannelCalls())
+    if (c.kind == headless::ChannelCall::Cue) cued.push_back(c.sampleFrames);
+  EXPECT_EQ(cued, std::vector<int>(2, static_cast<int>(SamplePreviewFrames)));
+  EXPECT_EQ(ShownPage(), OpenPage);
+  EXPECT_TRUE(VoiceKept());
+}
+
 // ---- save page ------------------------------------------------------------------------------------
 
 struct SoundFile {

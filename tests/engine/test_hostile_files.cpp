@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "fuzz/voice_fuzz.h"
+#include "headless.h"
 #include "large_files.h"
 #include "voice_test_files.h"
 
@@ -201,6 +202,7 @@ TEST_F(HostileFiles, AFileOverTheCeilingIsRefusedBeforeItIsRead) {
          return SampleNote == -1 ? 0 : 1;
        }},
       {"the Preview button's loader", [&] { return LoadAudioSample(wav, SampleMaxVoiceBytes) ? 1 : 0; }},
+      {"the Preview button", [&] { return SampleLoadPlatformPreview(wav) ? 1 : 0; }},
       {"16bit", [&] { return SampleLoadAs16Bit(raw, 0); }},
       {"16bit Rev", [&] { return SampleLoadAs16Bit(raw, 1); }},
       {"8bit", [&] { return SampleLoadAs8Bit(raw, 0); }},
@@ -237,6 +239,69 @@ TEST_F(HostileFiles, ALongRecordingUnderTheCeilingOpens) {
   EXPECT_EQ(Sample[0]->hertz, 44100);
   EXPECT_EQ(SampleName[0], "long");
   EXPECT_TRUE(SlotConsistent(0));
+}
+
+// A recording of 200 MB, under the ceiling, previews at once: whichever reader reads it, the preview,
+// the note key on the open page and the "Preview" button read its start and hold that start only,
+// a few megabytes where the whole file would take 200.
+TEST_F(HostileFiles, APreviewOfALongFileReadsAndHoldsOnlyItsStart) {
+  using namespace largefiles;
+  constexpr uint32_t frames = 50'000'000;  // stereo 16-bit: 200 MB
+  const long long previewBytes = SamplePreviewFrames * 4;
+  const struct {
+    const char* name;
+    const char* file;
+    std::vector<uint8_t> head;
+    long long dataBytes;
+    int channels;
+  } files[] = {
+      {"WAV, libsndfile", "long.wav", WavHeader(frames * 4), frames * 4LL, 2},
+      {"WAV, own reader", "own.wav", WavHeaderAfterEmptyData(frames * 4), frames * 4LL, 2},
+      {"AIFF, own reader", "long.aif", AiffHeader(frames, 16), frames * 4LL, 2},
+      {"24-bit AIFF, libsndfile", "wide.aif", AiffHeader(frames, 24), frames * 6LL, 2},
+      {"another extension, libsndfile", "long.snd", WavHeader(frames * 4), frames * 4LL, 2},
+      {"raw 8-bit", "long.vcd", {}, frames * 4LL, 1},
+  };
+  const struct {
+    const char* name;
+    std::function<TAudioSample(const std::string&)> preview;
+    bool everyFile;  // false: only what libsndfile reads gives a sound
+  } ways[] = {
+      {"preview", [](const std::string& f) { return SampleLoadPreview(f) ? SampleTempLoad : nullptr; }, true},
+      {"note key on the open page",
+       [](const std::string& f) {
+         SampleFile = f;
+         SamplePlayNote(5, 9, 255, 0);
+         return SampleTempLoad;
+       },
+       true},
+      {"the Preview button", [](const std::string& f) { return SampleLoadPlatformPreview(f); }, false},
+  };
+  for (const auto& file : files) {
+    const std::string path = dir / file.file;
+    ASSERT_TRUE(SparseFile(path, file.head, static_cast<long long>(file.head.size()) + file.dataBytes));
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(file.name) + ", " + way.name);
+      FreshEngine();
+      headless::ResetAudio();
+      const bool peakKnown = ResetPeakMemory();
+      const long long resident = ResidentMemory();
+      const long long readBefore = BytesRead();
+      const TAudioSample preview = way.preview(path);
+      EXPECT_LT(BytesRead() - readBefore, 2 * previewBytes) << "bytes read";
+      if (peakKnown) {
+        EXPECT_LT(PeakMemory() - resident, 4 * previewBytes) << "memory taken";
+      }
+      if (way.everyFile) {
+        ASSERT_NE(preview, nullptr);
+      }
+      if (preview) {
+        EXPECT_EQ(preview->length, SamplePreviewFrames);
+        EXPECT_EQ(preview->Channels(), file.channels);
+      }
+    }
+    std::filesystem::remove(path);
+  }
 }
 
 // The committed seed corpus of the fuzz target, file by file.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/sample.h"
@@ -155,8 +157,7 @@ TEST_F(NotePlaybackTest, PreviewReadsTheSelectedFileOnceAndPlaysItNotTheVoice) {
   EXPECT_EQ(SampleLastLoadedFile, SampleFile);
   EXPECT_EQ(SampleNote, 9);
 
-  // The same selection again: the kept buffer, even after the file changed on disk.
-  Sox("-r 22050 -n -r 22050 -b 16 -c 1 -t wav " + Path("Tone.WAV") + " synth 300s sine 440");
+  // The same selection again, the file unchanged: the kept buffer.
   SamplePlayNote(kOpenPage, 4, 255, 0);
   EXPECT_EQ(SampleTempLoad, first);
   EXPECT_EQ(CuedFrames(), (std::vector<int>{1000, 1000}));
@@ -164,8 +165,14 @@ TEST_F(NotePlaybackTest, PreviewReadsTheSelectedFileOnceAndPlaysItNotTheVoice) {
   // A voice load of another file in between: the kept preview still plays and records its file again.
   SampleLastLoadedFile = Path("elsewhere.wav");
   SamplePlayNote(kOpenPage, 4, 255, 0);
+  EXPECT_EQ(SampleTempLoad, first);
   EXPECT_EQ(CuedFrames(), (std::vector<int>{1000, 1000, 1000}));
   EXPECT_EQ(SampleLastLoadedFile, SampleFile);
+
+  // The file rewritten on disk: read again.
+  Sox("-r 22050 -n -r 22050 -b 16 -c 1 -t wav " + Path("Tone.WAV") + " synth 300s sine 440");
+  SamplePlayNote(kOpenPage, 4, 255, 0);
+  EXPECT_EQ(CuedFrames(), (std::vector<int>{1000, 1000, 1000, 300}));
 
   // Another file is read.
   Sox("-r 44100 -n -r 44100 -b 16 -c 1 -t aiff " + Path("Other.aif") + " synth 500s sine 440");
@@ -174,6 +181,38 @@ TEST_F(NotePlaybackTest, PreviewReadsTheSelectedFileOnceAndPlaysItNotTheVoice) {
   ASSERT_TRUE(SampleTempLoad);
   EXPECT_EQ(SampleTempLoad->length, 500);
   EXPECT_EQ(CuedFrames().back(), 500);
+}
+
+// A file rewritten between two previews is read again, found changed by its size or, at the same size,
+// by its modification time; one left as it was is not.
+TEST_F(NotePlaybackTest, APreviewFollowsItsFileWhenItIsRewritten) {
+  SampleFile = Path("voice.vcd");
+  const struct {
+    const char* name;
+    int bytes;
+    uint8_t value;   // every byte of the file
+    long mtime;      // seconds; set on the file each time
+    bool readAgain;  // false: the kept buffer plays
+  } steps[] = {
+      {"first preview", 700, 0x10, 1000000, true},
+      {"unchanged", 700, 0x10, 1000000, false},
+      {"new size", 500, 0x20, 1000000, true},
+      {"same size, new modification time", 500, 0x30, 1000001, true},
+  };
+  TAudioSample before;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.readAgain) WriteBytes(SampleFile, std::vector<uint8_t>(step.bytes, step.value));
+    const timespec times[2] = {{step.mtime, 0}, {step.mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, SampleFile.c_str(), times, 0), 0);
+    headless::ClearChannelCalls();
+    SamplePlayNote(kOpenPage, 0, 255, 0);
+    ASSERT_TRUE(SampleTempLoad);
+    EXPECT_EQ(CuedFrames(), std::vector<int>{step.bytes});
+    EXPECT_EQ(SampleTempLoad->samples[0], step.value << 8);
+    EXPECT_EQ(SampleTempLoad != before, step.readAgain);
+    before = SampleTempLoad;
+  }
 }
 
 TEST_F(NotePlaybackTest, PreviewOfRawEightBitFile) {

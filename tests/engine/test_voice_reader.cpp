@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "headless.h"
 #include "voice_test_files.h"
@@ -252,20 +254,31 @@ TEST_F(VoiceReader, AiffChunkSizesAreFullThirtyTwoBitValues) {
 
 // ---- the rate and the fallback ---------------------------------------------------------------------------
 
-// A file written by libsndfile: `frames` frames of a 1000 Hz sine at `hertz`, every channel alike.
-bool WriteSine(const std::string& path, int format, int hertz, int channels, int frames) {
+// A file written by libsndfile holding `samples` (16-bit words or floats), `channels` interleaved.
+template <typename T>
+bool WriteFrames(const std::string& path, int format, int hertz, int channels, const std::vector<T>& samples) {
   SF_INFO info{};
   info.samplerate = hertz;
   info.channels = channels;
   info.format = format;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!f) return false;
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+  sf_count_t written = 0;
+  if constexpr (std::is_same_v<T, float>)
+    written = sf_writef_float(f, samples.data(), frames);
+  else
+    written = sf_writef_short(f, samples.data(), frames);
+  sf_close(f);
+  return written == frames;
+}
+
+// A file written by libsndfile: `frames` frames of a 1000 Hz sine at `hertz`, every channel alike.
+bool WriteSine(const std::string& path, int format, int hertz, int channels, int frames) {
   std::vector<float> data;
   for (int i = 0; i < frames; i++)
     for (int c = 0; c < channels; c++) data.push_back(0.5f * std::sin(6.2831853f * 1000.0f * i / hertz));
-  const bool ok = sf_writef_float(f, data.data(), frames) == frames;
-  sf_close(f);
-  return ok;
+  return WriteFrames(path, format, hertz, channels, data);
 }
 
 // Every layout libsndfile reads opens under ".aif" as it does under ".aiff", sample for sample and at
@@ -314,6 +327,109 @@ TEST_F(VoiceReader, AifFilesTheOwnReaderDoesNotTakeOpenThroughLibsndfile) {
     ASSERT_EQ(SampleLoadPreview(aif), 1);
     EXPECT_EQ(SampleTempLoad->hertz, renamed->hertz);
     EXPECT_EQ(VoiceSamples(SampleTempLoad), VoiceSamples(renamed));
+  }
+}
+
+// Noise of `frames` frames of `channels` channels: any frame out of place shows.
+std::vector<int16_t> Noise(long long frames, int channels) {
+  std::vector<int16_t> words(static_cast<size_t>(frames * channels));
+  uint32_t state = 12345;
+  for (int16_t& w : words) {
+    state = state * 1664525u + 1013904223u;
+    w = static_cast<int16_t>(state >> 16);
+  }
+  return words;
+}
+
+// A file longer than a preview previews the start of what "Open File" loads from it, frame for frame
+// and at the same rate, through every reader: libsndfile and the own reader for ".wav", the own reader
+// and libsndfile for ".aif", libsndfile for other extensions, the raw 8-bit reader for ".vcd".
+TEST_F(VoiceReader, APreviewIsTheStartOfWhatOpenFileLoads) {
+  const long long frames = SamplePreviewFrames + 3001;
+  const std::vector<int16_t> mono = Noise(frames, 1), stereo = Noise(frames, 2);
+  const struct {
+    const char* name;
+    const char* file;
+    int format;  // libsndfile's; 0 for the hand-made bytes below
+    std::vector<uint8_t> bytes;
+    int channels;
+    int hertz;
+  } cases[] = {
+      {"WAV through libsndfile", "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, 2, 32000},
+      // libsndfile refuses a WAV whose first data chunk is empty; the own reader takes the second.
+      {"WAV through the own reader", "own.wav", 0, Riff({FmtChunk(2, 22050, 16), DataChunk({}), DataChunk(stereo)}).b,
+       2, 22050},
+      {"AIFF through the own reader", "own.aif", 0,
+       Form("AIFF", {CommChunk(1, static_cast<uint32_t>(frames), 16), SsndChunk(BigEndianWords(mono))}).b, 1, 44100},
+      {"24-bit AIFF through libsndfile", "long.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, {}, 2, 48000},
+      {"FLAC through libsndfile", "long.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {}, 1, 16000},
+      {"raw 8-bit", "long.vcd", 0, {}, 1, 44100},  // the bytes of the mono noise
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.file;
+    if (c.format != 0) {
+      ASSERT_TRUE(WriteFrames(path, c.format, c.hertz, c.channels, c.channels == 1 ? mono : stereo));
+    } else if (ExtractExt(path) == "vcd") {
+      std::vector<uint8_t> bytes(mono.size() * 2);
+      std::memcpy(bytes.data(), mono.data(), bytes.size());
+      WriteBytesTo(path, bytes);
+    } else {
+      WriteBytesTo(path, c.bytes);
+    }
+    FreshEngine();
+    ASSERT_EQ(SampleLoad(path), 1);
+    const TAudioSample voice = Sample[0];
+    ASSERT_GT(voice->length, SamplePreviewFrames) << "Open File loads the whole file";
+    FreshEngine();
+    ASSERT_EQ(SampleLoadPreview(path), 1);
+    const TAudioSample preview = SampleTempLoad;
+    EXPECT_EQ(preview->length, SamplePreviewFrames);
+    EXPECT_EQ(preview->Channels(), voice->Channels());
+    EXPECT_EQ(preview->hertz, voice->hertz);
+    EXPECT_EQ(preview->hertz, c.hertz);
+    const size_t words = static_cast<size_t>(SamplePreviewFrames) * voice->Channels();
+    EXPECT_TRUE(std::equal(preview->samples, preview->samples + words, voice->samples)) << "the same start";
+  }
+}
+
+// A rate no voice can play at is taken as 44100 Hz by one rule, whichever reader reads the file: a WAV
+// declaring 0 Hz, which libsndfile refuses and the own reader takes, and AIFF files declaring 0 or
+// 0.5 Hz, which libsndfile reads as 1 Hz. A file that does declare 1 Hz keeps it.
+TEST_F(VoiceReader, ARateBelowOneHertzOpensAt44100ThroughEveryReader) {
+  // "COMM" of 4 mono frames with the 80-bit sample rate given.
+  auto comm = [](int bits, std::vector<uint8_t> rate) {
+    Bytes c = CommChunk(1, 4, bits);
+    std::copy(rate.begin(), rate.end(), c.b.begin() + 16);
+    return c;
+  };
+  const std::vector<uint8_t> zero(10, 0), half = {0x3F, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0},
+                                          one = {0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> sixteen(8, 1), twentyFour(12, 1);
+  const struct {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+    int hertz;
+  } cases[] = {
+      {"WAV at 0 Hz, the own reader", "zero.wav", Riff({FmtChunk(1, 0, 16), DataChunk({1, 2, 3, 4})}), 44100},
+      {"AIFF at 0 Hz, the own reader", "zero.aif", Form("AIFF", {comm(16, zero), SsndChunk(sixteen)}), 44100},
+      {"24-bit AIFF at 0 Hz, libsndfile", "zero24.aif", Form("AIFF", {comm(24, zero), SsndChunk(twentyFour)}), 44100},
+      {"AIFF at 0 Hz as .aiff, libsndfile", "zero.aiff", Form("AIFF", {comm(16, zero), SsndChunk(sixteen)}), 44100},
+      {"AIFF at 0.5 Hz as .aiff, libsndfile", "half.aiff", Form("AIFF", {comm(16, half), SsndChunk(sixteen)}), 44100},
+      {"AIFF at 1 Hz, the own reader", "one.aif", Form("AIFF", {comm(16, one), SsndChunk(sixteen)}), 1},
+      {"AIFF at 1 Hz as .aiff, libsndfile", "one.aiff", Form("AIFF", {comm(16, one), SsndChunk(sixteen)}), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.file;
+    WriteBytesTo(path, c.bytes.b);
+    FreshEngine();
+    ASSERT_EQ(SampleLoad(path), 1);
+    EXPECT_EQ(Sample[0]->length, 4);
+    EXPECT_EQ(Sample[0]->hertz, c.hertz);
+    ASSERT_EQ(SampleLoadPreview(path), 1);
+    EXPECT_EQ(SampleTempLoad->hertz, c.hertz);
   }
 }
 

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "large_files.h"
 #include "platform.h"
 
 namespace {
@@ -61,6 +63,17 @@ class SoundLoaderTest : public ::testing::Test {
     std::vector<int16_t> v(bytes.size() / 2);
     std::memcpy(v.data(), bytes.data(), v.size() * 2);
     return v;
+  }
+
+  // Loads `name`, which must take less than `most` bytes of memory on the way (where the kernel tells).
+  TAudioSample LoadTakingLessThan(const std::string& name, long long most) const {
+    const bool peakKnown = largefiles::ResetPeakMemory();
+    const long long resident = largefiles::ResidentMemory();
+    TAudioSample s = LoadAudioSample(Path(name));
+    if (peakKnown) {
+      EXPECT_LT(largefiles::PeakMemory() - resident, most) << "memory taken";
+    }
+    return s;
   }
 
   static std::vector<int16_t> Data(const TAudioSample& s) {
@@ -158,6 +171,86 @@ TEST_F(SoundLoaderTest, FloatSamplesClampAndNanIsSilence) {
     TAudioSample s = LoadAudioSample(Path("float.snd"));
     ASSERT_TRUE(s);
     EXPECT_EQ(Data(s), want);
+  }
+}
+
+// A file of many channels and few frames takes memory by what it holds: 1,024 channels of 4 frames
+// (8 KB of 16-bit data) once took 263 MB of conversion buffers while loading.
+TEST_F(SoundLoaderTest, ManyChannelsAndFewFramesTakeLittleMemory) {
+  constexpr int channels = 1024, frames = 4;
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+                           SF_FORMAT_AIFF | SF_FORMAT_PCM_32, SF_FORMAT_WAV | SF_FORMAT_FLOAT}) {
+    SCOPED_TRACE(format);
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(Path("wide.snd").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    // Every channel alike at a quarter of full scale: the mixdown gives 8192 on both sides.
+    const std::vector<float> data(channels * frames, 0.25f);
+    ASSERT_EQ(sf_writef_float(f, data.data(), frames), frames);
+    sf_close(f);
+
+    TAudioSample s = LoadTakingLessThan("wide.snd", 4 << 20);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->length, frames);
+    EXPECT_EQ(Data(s), std::vector<int16_t>(2 * frames, 8192));
+  }
+}
+
+// A compressed file whose header announces far more frames than it holds (a FLAC of 2 KB claiming
+// 400 million, 800 MB as a sample) reads what it holds, taking memory by that: the claim once became
+// the size of one zero-filled buffer.
+TEST_F(SoundLoaderTest, AHeaderClaimingFramesItsFileCannotHoldTakesLittleMemory) {
+  const auto src = Source(4410, 1);
+  Make("honest.flac", src, 1, 44100, "-b 16");
+  {
+    std::ifstream in(Path("honest.flac"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // STREAMINFO follows "fLaC" and its block header; its total sample count is the low 36 bits of
+    // the 8 bytes from its 11th on.
+    ASSERT_GT(bytes.size(), 26u);
+    uint64_t field = 0;
+    for (int i = 18; i < 26; i++) field = field << 8 | static_cast<uint8_t>(bytes[i]);
+    ASSERT_EQ(field & 0xFFFFFFFFFull, 4410u);
+    field = (field & ~0xFFFFFFFFFull) | 400'000'000u;
+    for (int i = 25; i >= 18; i--, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
+    std::ofstream(Path("claim.flac"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  TAudioSample s = LoadTakingLessThan("claim.flac", 16 << 20);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(Data(s), src);
+}
+
+// Asked for its first frames, the loader reads those and no more, in every reading path; a file over
+// the limit in bytes is still refused from its header, however few frames are asked for.
+TEST_F(SoundLoaderTest, ReadsTheFirstFramesItIsAskedFor) {
+  const struct {
+    const char* name;
+    int channels;
+    const char* options;
+  } cases[] = {
+      {"m16.wav", 1, "-b 16"},  {"s24.wav", 2, "-b 24"},
+      {"s32.aiff", 2, "-b 32"}, {"f32.wav", 1, "-e floating-point -b 32"},
+      {"m16.flac", 1, "-b 16"}, {"six.wav", 6, "-b 16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.name, Source(3000, c.channels), c.channels, 44100, c.options);
+    const TAudioSample whole = LoadAudioSample(Path(c.name));
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->length, 3000);
+    const int out = whole->Channels();
+    for (const long long first : {1LL, 100LL, 2999LL}) {
+      const TAudioSample start = LoadAudioSample(Path(c.name), 2147483647LL, first);
+      ASSERT_TRUE(start);
+      EXPECT_EQ(start->length, first);
+      EXPECT_EQ(Data(start), std::vector<int16_t>(whole->samples, whole->samples + first * out));
+    }
+    EXPECT_EQ(Data(LoadAudioSample(Path(c.name), 2147483647LL, 3000)), Data(whole));
+    EXPECT_EQ(Data(LoadAudioSample(Path(c.name), 2147483647LL, 5000)), Data(whole));
+    EXPECT_FALSE(LoadAudioSample(Path(c.name), 2999LL * 2 * out, 10)) << "over the limit";
   }
 }
 
