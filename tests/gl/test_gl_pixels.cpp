@@ -138,19 +138,20 @@ TEST_F(WindowPixels, GlyphsKeepEveryRowAndColumnOfTheFont) {
 // pixel up to the one before its last (the last too when asked), each within half a pixel of the line:
 // in every direction, at every slope from flat to steep, 45 degrees too.
 TEST_F(WindowPixels, SlopedLinesLightOnePixelPerStepFromTheirFirst) {
-  struct Missing {
+  struct Wrong {
     int x0, y0, x1, y1, last;
     std::string what;
   };
-  std::vector<Missing> wrong;
-  // Three places for each line: the rasteriser's rounding depends on where a line lies.
+  std::vector<Wrong> wrong;
+  // Each line at three places, with and without its last pixel: the rasteriser's rounding depends on
+  // where a line lies.
   for (int place = 0; place < 6; place++) {
     const int last = place % 2;
     const int cx = 20 + 7 * (place / 2), cy = 20 + 11 * (place / 2);
     Cls();
     SetColor(255, 255, 255);
     std::vector<std::array<int, 4>> lines;
-    // Ends on a ring of "radius" 12 around centres 30 pixels apart: every slope p / 12 and 12 / p.
+    // Ends on a square ring of "radius" 12 around starts 29 pixels apart: every slope p / 12 and 12 / p.
     int n = 0;
     for (int dx = -12; dx <= 12; dx++)
       for (int dy = -12; dy <= 12; dy++) {
