@@ -16,8 +16,9 @@
 // Instead of timing, with one of these set:
 // - CORVANE_BENCH_DUMP=folder writes every frame (each page at both sizes, page 8 in both styles, the
 //   synthetic frame) as a PPM there;
-// - CORVANE_BENCH_COMPARE=folder compares every frame with those written by another build, pixel by
-//   pixel (CORVANE_BENCH_COMPARE_LIST=n lists the first n differing pixels of each frame);
+// - CORVANE_BENCH_COMPARE=folder compares every frame with those written by another build (say, the
+//   build before a change), pixel by pixel (CORVANE_BENCH_COMPARE_LIST=n lists the first n differing
+//   pixels of each frame);
 // - CORVANE_BENCH_UNPAINTED=1 draws every frame over a colour no page uses and reports what is left.
 #include <benchmark/benchmark.h>
 

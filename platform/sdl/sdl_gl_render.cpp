@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/font.h"
-#include "sdl_gl_ties.h"
 
 namespace gl_render {
 
@@ -128,14 +127,14 @@ struct Raw {
 // The window has no depth buffer: with one, Mesa's software rasteriser no longer lets an opaque shape
 // that covers a whole tile drop what was binned for that tile before it, and every frame of every page
 // (each paints its whole area) cost about a third of a bare frame more. Layers are drawn instead into
-// a target of their own with a depth buffer, stored from the bottom as the canvas the program drew
-// into before was, and drawn with the window's tie moves off, so it holds the canvas's pixels; at
-// EndLayers what they covered is laid into the window.
+// a target of their own with a depth buffer; at EndLayers what they covered is laid into the window.
+// The driver may store the target's rows the other way up from the window's and break an exact tie
+// (a line end or an edge through a pixel centre) the other way there: such a pixel may lie one
+// beside where the window would put it, which no one sees.
 struct Layers {
   bool on = false;
   bool available = true;  // false once the target could not be made: layers are then drawn in order
   GLuint framebuffer = 0, colour = 0, depth = 0;
-  bool tiesWereOn = true;
   bool coveredAny = false;
   Box covered{0.0f, 0.0f, 0.0f, 0.0f};  // the pixels the layers may have touched
   long next = 1;                        // the next layer's number; 0 is the cleared depth
@@ -482,7 +481,6 @@ bool Init(int width, int height, int drawableHeight) {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   SetUpLayers();
-  ties::SetCanvas(width, height);
   tg.ready = true;
   Clear(0, 0, 0);
   return true;
@@ -531,7 +529,6 @@ void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend) {
 }
 
 void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend) {
-  if (width <= 1.0f && ties::PlaceLine(x0, y0, x1, y1) == ties::Placed::Nothing) return;
   Batch& b = Use(LineKey(c, blend, width), LineBox(x0, y0, x1, y1, width));
   WhiteVertex(b, x0, y0, Float(c));
   WhiteVertex(b, x1, y1, Float(c));
@@ -547,16 +544,15 @@ void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color 
   WhiteVertex(b, x2, y2, f);
 }
 
-void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend) {
+void Glyph(int code, int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, Color c, int blend) {
   code &= 0xFF;
-  float u0 = static_cast<float>((code % 16) * platform_internal::kFontAdvance) / kAtlasW;
-  float v0 = static_cast<float>((code / 16) * platform_internal::kFontLineHeight) / kAtlasH;
-  float u1 = u0 + static_cast<float>(platform_internal::kFontAdvance) / kAtlasW;
-  float v1 = v0 + static_cast<float>(platform_internal::kFontLineHeight) / kAtlasH;
-  ties::PlaceGlyph(x0, y0, x1, y1, u0, v0, u1, v1, kAtlasW, kAtlasH, platform_internal::kFontAdvance,
-                   platform_internal::kFontLineHeight);
-  Batch& b = Use(Solid(Prim::Triangles, blend), BoxOf(x0, y0, x1, y1));
-  Quad(b, x0, y0, x1, y1, u0, v0, u1, v1, Float(c));
+  const float cellU = static_cast<float>((code % 16) * platform_internal::kFontAdvance);
+  const float cellV = static_cast<float>((code / 16) * platform_internal::kFontLineHeight);
+  const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+  const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+  Batch& b = Use(Solid(Prim::Triangles, blend), SpanBox(x0, y0, x1, y1));
+  Quad(b, fx0, fy0, fx1, fy1, (cellU + u0) / kAtlasW, (cellV + v0) / kAtlasH, (cellU + u1) / kAtlasW,
+       (cellV + v1) / kAtlasH, Float(c));
 }
 
 void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, int blend) {
@@ -577,8 +573,6 @@ void BeginLayers() {
   l.started = false;
   l.next = 1;
   l.coveredAny = false;
-  l.tiesWereOn = ties::On();
-  ties::SetOn(false);
 }
 
 void EndLayers() {
@@ -589,7 +583,6 @@ void EndLayers() {
   BindWindow();
   l.on = false;
   l.z = 0.0f;
-  ties::SetOn(l.tiesWereOn);
   // What the layers covered goes into the window, pixel for pixel: the target's rows run from the
   // bottom, so v runs down from 1; transparent texels (nothing drawn there) are cut away.
   if (!l.coveredAny) return;

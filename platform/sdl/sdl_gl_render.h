@@ -27,8 +27,9 @@ void PixelSpan(int x0, int y0, int x1, int y1, Color c, int blend);
 void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c, int blend);
 // A line between pixel centres; the end pixel is not drawn (the caller adds it if wanted).
 void Line(float x0, float y0, float x1, float y1, float width, Color c, int blend);
-// One glyph of the font, its cell stretched to the given rectangle.
-void Glyph(int code, float x0, float y0, float x1, float y1, Color c, int blend);
+// One glyph of the font: texels [u0, u1) x [v0, v1) of its cell (in texels of the cell) stretched over
+// the pixels [x0, x1) x [y0, y1).
+void Glyph(int code, int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, Color c, int blend);
 // A texture stretched to a rectangle.
 void Image(unsigned texture, float x0, float y0, float x1, float y1, Color c, int blend);
 

@@ -12,6 +12,7 @@
 
 #include "common/draw_state.h"
 #include "common/font.h"
+#include "common/glyph_cells.h"
 #include "common/image.h"
 #include "platform.h"
 #include "sdl_gl_render.h"
@@ -281,22 +282,57 @@ void DrawLine(float x1, float y1, float x2, float y2, int drawLastPixel) {
     }
     return;
   }
-  // Between pixel centres, GL's diamond-exit rule draws every pixel of the line but the last; a short
-  // stub leaving the last pixel's centre adds that one when it is wanted.
-  gl_render::Color c = Current();
-  gl_render::Line(x1 + 0.5f, y1 + 0.5f, x2 + 0.5f, y2 + 0.5f, width, c, Blend());
-  if (drawLastPixel) gl_render::Line(x2 + 0.5f, y2 + 0.5f, x2 + 1.1f, y2 + 0.5f, width, c, Blend());
+  // Between pixel centres, GL's diamond-exit rule draws every pixel of the line but the last. An end
+  // exactly on a pixel's centre (whole pixels given, as the views' frames and curves are) is a tie of
+  // the rasteriser, which may then leave out the first pixel, where the line meets the one before it.
+  // Such an end moves back along the line by an eighth of a pixel of its longer axis, inside the
+  // pixel's diamond and clear of the tie (the start away from the line, the end short of its
+  // centre), and the last pixel, when it is wanted, is that whole pixel. Another end keeps its
+  // place, and a short stub leaving it adds the last pixel when it is wanted.
+  const gl_render::Color c = Current();
+  float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
+  const float dx = x2 - x1, dy = y2 - y1;
+  const float major = std::max(std::fabs(dx), std::fabs(dy));
+  constexpr float kEighth = 0.125f;
+  const float ex = dx / major * kEighth, ey = dy / major * kEighth;
+  if (IsWhole(x1) && IsWhole(y1)) {
+    ax -= ex;
+    ay -= ey;
+  }
+  const bool wholeEnd = IsWhole(x2) && IsWhole(y2) && std::fabs(x2) < 1e6f && std::fabs(y2) < 1e6f;
+  if (wholeEnd) {
+    bx -= ex;
+    by -= ey;
+  }
+  gl_render::Line(ax, ay, bx, by, width, c, Blend());
+  if (!drawLastPixel) return;
+  if (wholeEnd) {
+    const int px = static_cast<int>(x2) - before, py = static_cast<int>(y2) - before;
+    gl_render::PixelSpan(px, py, px + thick, py + thick, c, Blend());
+  } else {
+    gl_render::Line(x2 + 0.5f, y2 + 0.5f, x2 + 1.1f, y2 + 0.5f, width, c, Blend());
+  }
 }
 
 void DrawText(const std::string& text, float x, float y) {
   if (!Drawing()) return;
-  const auto& s = platform_internal::Draw();
-  const float cw = platform_internal::kFontAdvance * s.scaleX, ch = platform_internal::kFontLineHeight * s.scaleY;
-  gl_render::Color c = Current();
+  using namespace platform_internal;
+  const auto& s = Draw();
+  const float cw = kFontAdvance * s.scaleX, ch = kFontLineHeight * s.scaleY;
+  if (!(cw > 0.0f) || !(ch > 0.0f)) return;
+  const GlyphAxis down = PlaceGlyphAxis(y, y + ch, kFontLineHeight, TextRows(text));
+  if (down.pixels <= 0) return;
+  const gl_render::Color c = Current();
   float gx = x;
   for (unsigned char code : text) {
-    if (code != ' ') gl_render::Glyph(code, gx, y, gx + cw, y + ch, c, Blend());
-    gx += cw;
+    const float next = gx + cw;
+    const GlyphAxis across = PlaceGlyphAxis(gx, next, kFontAdvance, GlyphColumns(code));
+    if (code != ' ' && across.pixels > 0)
+      gl_render::Glyph(code, across.pixel, down.pixel, across.pixel + across.pixels, down.pixel + down.pixels,
+                       static_cast<float>(across.texel) + across.bias, static_cast<float>(down.texel) + down.bias,
+                       static_cast<float>(across.texel + across.texels) + across.bias,
+                       static_cast<float>(down.texel + down.texels) + down.bias, c, Blend());
+    gx = next;
   }
 }
 

@@ -180,7 +180,8 @@ Drawn DrawFrame(const std::function<void(bool)>& draw, bool flushEach) {
 
 // Row after row, a black band and a line over it, each row overlapping the ones before: in layers the
 // bands go in one draw call and the lines in another, a third lays them into the window, and the
-// picture is the one of the order given.
+// picture is the one of the order given (up to a tie settled the other way in the layers' target:
+// the lines end at half pixels).
 TEST_F(GlWindow, LayersKeepThePaintersOrder) {
   auto draw = [](bool flushEach) {
     if (!flushEach) BeginLayers();
@@ -198,7 +199,10 @@ TEST_F(GlWindow, LayersKeepThePaintersOrder) {
   };
   const Drawn batched = DrawFrame(draw, false);
   EXPECT_LE(batched.drawCalls, 3);
-  EXPECT_EQ(batched.rgb, DrawFrame(draw, true).rgb);
+  const Drawn ordered = DrawFrame(draw, true);
+  const FrameDifference d = CompareAsSeen(batched.rgb, ordered.rgb, kW, kH);
+  EXPECT_EQ(d.unexplained, 0) << "of " << d.pixels << " differing pixels";
+  EXPECT_LE(d.pixels, 40) << "ties are rare";
 }
 
 // Between BeginLayers and EndLayers, shapes that must be drawn in order (blended, text) among opaque
