@@ -29,6 +29,12 @@ volatile std::sig_atomic_t hungUp = 0;
 
 void OnHangUp(int) { hungUp = 1; }
 
+// A quit taken from the queue while the window waited for a child (the folder chooser): the main loop
+// must still see it, before anything queued after it.
+bool quitTaken = false;
+
+bool QuitPending() { return hungUp || quitTaken; }
+
 // Left alone when the program was started to ignore it (nohup).
 void CatchHangUp() {
   struct sigaction old {};
@@ -137,6 +143,11 @@ int MakeCurrent(int id, int data) {
   return id;
 }
 
+int TakeQuit() {
+  quitTaken = false;
+  return MakeCurrent(EVENT_APPTERMINATE, 0);
+}
+
 }  // namespace
 
 namespace sdl_backend {
@@ -151,6 +162,31 @@ bool EnsureEvents() {
 uint32_t TickEventType() {
   static const uint32_t type = SDL_RegisterEvents(1);
   return type;
+}
+
+bool TakeEventsWhileWaiting() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return QuitPending();
+  SDL_PumpEvents();
+  // Ticks are no input: they stay queued for the main loop.
+  const uint32_t tick = TickEventType();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, tick - 1) == 1 ||
+         SDL_PeepEvents(&e, 1, SDL_GETEVENT, tick + 1, SDL_LASTEVENT) == 1) {
+    switch (e.type) {
+      case SDL_QUIT: quitTaken = true; break;
+      // A press is dropped without a trace, so no drag starts from it once the wait is over.
+      case SDL_KEYDOWN:
+      case SDL_MOUSEBUTTONDOWN: break;
+      default: {
+        // Releases, the pointer's place and the window's own events (a redraw when it is uncovered)
+        // keep the polled state true.
+        int data = 0;
+        Translate(e, data);
+        break;
+      }
+    }
+  }
+  return QuitPending();
 }
 
 void ResetInput() {
@@ -168,7 +204,7 @@ int WaitEvent() {
   if (!sdl_backend::EnsureEvents()) return MakeCurrent(EVENT_APPTERMINATE, 0);
   for (;;) {
     SDL_Event e;
-    if (hungUp) return MakeCurrent(EVENT_APPTERMINATE, 0);
+    if (QuitPending()) return TakeQuit();
     // The timeout only bounds how late a quit signal (SIGINT/SIGTERM/SIGHUP) caught on another thread
     // is noticed; the wait itself sleeps.
     if (!SDL_WaitEventTimeout(&e, 500)) continue;
@@ -179,6 +215,7 @@ int WaitEvent() {
 
 int PollEvent() {
   if (!sdl_backend::EnsureEvents()) return 0;
+  if (QuitPending()) return TakeQuit();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     int data = 0;

@@ -106,6 +106,23 @@ wait_for_list_row() {
   fail "the list does not show \"$text\" in row $1"
 }
 
+# Presses "Set" and waits for the desktop's folder chooser (zenity here); its window id goes to $CHOOSER.
+open_chooser() {
+  send_click $(centre $SET_FOLDER)
+  CHOOSER=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^Select a Folder$' | head -n 1) || true
+  [ -n "$CHOOSER" ] || fail "no folder chooser appeared"
+}
+
+# Waits until no folder chooser window is left and the program has taken the chooser's answer (the
+# chooser's process is gone): the window takes no input before that.
+wait_chooser_closed() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while xdotool search --name '^Select a Folder$' >/dev/null 2>&1 ||
+    { [ -n "$CORVANE_PID" ] && pgrep -P "$CORVANE_PID" -x zenity >/dev/null; }; do
+    ((SECONDS < deadline)) || fail "the folder chooser did not close"
+  done
+}
+
 # The pitch of the first sound recorded by SDL's disk driver (raw 16-bit stereo at 44100 Hz in $AUDIO)
 # from frame $1 on, once it has ended: "HZ PEAK", from the rising zero crossings of the left channel over
 # the middle of the sound.

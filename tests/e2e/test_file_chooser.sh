@@ -25,11 +25,8 @@ snap_stable "$WIN"
 
 # Presses "Set", waits for the chooser and gives it keys: a folder to type and confirm, or Escape.
 choose() {
-  send_click $(centre $SET_FOLDER)
-  local chooser
-  chooser=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^Select a Folder$' | head -n 1) || true
-  [ -n "$chooser" ] || fail "no folder chooser appeared"
-  focus_window "$chooser"
+  open_chooser
+  focus_window "$CHOOSER"
   if [ "$1" = cancel ]; then
     xdotool key --clearmodifiers Escape
   else
@@ -37,10 +34,7 @@ choose() {
     xdotool key --clearmodifiers Return
   fi
   # The chooser's window is gone once the program has its answer; then the program has the focus again.
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while xdotool search --name '^Select a Folder$' >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "the folder chooser did not close"
-  done
+  wait_chooser_closed
   focus_window "$WIN"
 }
 
