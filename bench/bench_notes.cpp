@@ -6,19 +6,19 @@
 
 #include <algorithm>
 
+#include "../tests/large_files.h"
 #include "engine/sample.h"
 #include "engine/segment_tools.h"
 #include "engine/sequencer_playback.h"
 #include "engine/song.h"
 #include "headless.h"
-#include "../tests/large_files.h"
 
 namespace {
 
 constexpr int kShort = 6144;
 constexpr int kLong = 10 * 60 * 44100;
-constexpr int kKeys = 6;     // six quick keys
-constexpr int kTracks = 8;   // a pattern step with a note on every track
+constexpr int kKeys = 6;    // six quick keys
+constexpr int kTracks = 8;  // a pattern step with a note on every track
 constexpr int kOtherPage = 12;
 
 using largefiles::PeakMemory;
@@ -57,9 +57,8 @@ void MeasureNotes(benchmark::State& state, int notes, Start start) {
     headless::ResetAudio();
     state.ResumeTiming();
   }
-  state.counters["per_note"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * notes,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_note"] = benchmark::Counter(static_cast<double>(state.iterations()) * notes,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
 

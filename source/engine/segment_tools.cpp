@@ -110,7 +110,8 @@ int SampleSegmentFlip(int voice, int seg) {
   int16_t* data = EditData(voice, s);
   if (data == nullptr) return 0;
   // Negation modulo 65536: -32768 has no positive counterpart and stays as it is.
-  for (int i = s.begin; i < s.end; ++i) data[i] = static_cast<int16_t>(static_cast<uint16_t>(-static_cast<int>(data[i])));
+  for (int i = s.begin; i < s.end; ++i)
+    data[i] = static_cast<int16_t>(static_cast<uint16_t>(-static_cast<int>(data[i])));
   return 0;
 }
 

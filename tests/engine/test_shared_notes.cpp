@@ -200,8 +200,14 @@ TEST_F(SharedNotes, NotesOfALongVoiceCostNoCopyOfIt) {
     const char* what;
     void (*start)();
   } roads[] = {
-      {"six keys", [] { for (int k = 0; k < 6; k++) SamplePlayNote(kOtherPage, k, 255, 0); }},
-      {"six keys on a pattern track", [] { for (int k = 0; k < 6; k++) SongPlayVoice(0, k, 0); }},
+      {"six keys",
+       [] {
+         for (int k = 0; k < 6; k++) SamplePlayNote(kOtherPage, k, 255, 0);
+       }},
+      {"six keys on a pattern track",
+       [] {
+         for (int k = 0; k < 6; k++) SongPlayVoice(0, k, 0);
+       }},
       {"a pattern step on eight tracks",
        [] {
          for (int t = 0; t < SongTracks; t++) SongSetNote(0, t, 0, 36 + t, 255, 0);
