@@ -132,7 +132,9 @@ struct TAudioSampleObj {
   int length = 0;              // frames
   int hertz = 0;
   int format = 0;
-  std::vector<uint8_t> storage;  // owns the data behind `samples`
+  // Owns the data behind `samples`. The sounds made from a 16-bit sample share it rather than copy
+  // it, so the data is written in place only after OwnSamples has made it the sample's own.
+  std::shared_ptr<std::vector<uint8_t>> storage;
   int Channels() const { return (format == SF_STEREO8 || format == SF_STEREO16LE) ? 2 : 1; }
   int BytesPerFrame() const { return Channels() * ((format == SF_MONO8 || format == SF_STEREO8) ? 1 : 2); }
 };
@@ -142,7 +144,14 @@ TAudioSample CreateAudioSample(int length, int hertz, int format);  // zero-fill
 // Reads no more than the first `firstFrames` frames of a longer file (that much is read, the rest not).
 TAudioSample LoadAudioSample(const std::string& path, long long maxBytes = 2147483647LL,
                              long long firstFrames = 9223372036854775807LL);
-TSound LoadSound(const TAudioSample& sample, int flags = 0);  // copies the data; flags 1 = loop; Null sample gives Null
+// A sound of the sample as it is now: a 16-bit sample's data is shared, not copied (8-bit data is
+// converted), so starting a note of a long voice costs no more than of a short one. flags 1 = loop;
+// a Null sample gives Null.
+TSound LoadSound(const TAudioSample& sample, int flags = 0);
+// The sample's data, made its own to write into: while a sound made from it still holds the data, the
+// sample gets a copy and the sound plays on what it was made from. Call it on the thread that makes the
+// sounds. nullptr for a Null sample, or when no memory is left for the copy (nothing changed then).
+int16_t* OwnSamples(const TAudioSample& sample);
 TChannel CueSound(const TSound& sound,
                   const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
 TChannel PlaySound(const TSound& sound, const TChannel& channel = nullptr);  // cue and resume

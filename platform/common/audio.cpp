@@ -73,6 +73,13 @@ int& RefusedSamples() {
   return refused;
 }
 
+// Takes one refusal the tests asked for: true when this buffer is not to be made.
+bool Refused() {
+  if (RefusedSamples() <= 0) return false;
+  --RefusedSamples();
+  return true;
+}
+
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
   for (auto& c : S().pool) c->state = TChannelObj::Stopped;
@@ -87,18 +94,15 @@ using audio::Call;
 
 TAudioSample CreateAudioSample(int length, int hertz, int format) {
   if (length <= 0) return nullptr;
-  if (audio::RefusedSamples() > 0) {
-    --audio::RefusedSamples();
-    return nullptr;
-  }
+  if (audio::Refused()) return nullptr;
   if (format != SF_MONO8 && format != SF_MONO16LE && format != SF_STEREO8 && format != SF_STEREO16LE) return nullptr;
   try {
     auto s = std::make_shared<TAudioSampleObj>();
     s->length = length;
     s->hertz = hertz;
     s->format = format;
-    s->storage.assign(static_cast<size_t>(length) * s->BytesPerFrame(), 0);
-    s->samples = reinterpret_cast<int16_t*>(s->storage.data());
+    s->storage = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(length) * s->BytesPerFrame(), 0);
+    s->samples = reinterpret_cast<int16_t*>(s->storage->data());
     return s;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -109,26 +113,63 @@ TSound LoadSound(const TAudioSample& sample, int flags) {
   if (!sample || sample->length <= 0 || sample->samples == nullptr) return nullptr;
   const int f = sample->format;
   if (f != SF_MONO8 && f != SF_MONO16LE && f != SF_STEREO8 && f != SF_STEREO16LE) return nullptr;
+  // Never more frames than the data really holds.
+  int64_t frames = sample->length;
+  if (sample->storage) frames = std::min<int64_t>(frames, sample->storage->size() / sample->BytesPerFrame());
+  if (frames <= 0) return nullptr;
   try {
     auto snd = std::make_shared<TSoundObj>();
     snd->channels = sample->Channels();
-    snd->frames = sample->length;
+    snd->frames = frames;
     snd->hertz = sample->hertz;
     snd->format = f;
     snd->loop = (flags & 1) != 0;
-    const size_t count = static_cast<size_t>(sample->length) * snd->channels;
-    snd->data.resize(count);
-    if (f == SF_MONO16LE || f == SF_STEREO16LE) {
-      std::memcpy(snd->data.data(), sample->samples, count * sizeof(int16_t));
+    const bool wide = f == SF_MONO16LE || f == SF_STEREO16LE;
+    if (wide && sample->storage) {
+      snd->block = sample->storage;
+      snd->data = sample->samples;
+      return snd;
+    }
+    const size_t count = static_cast<size_t>(frames) * snd->channels;
+    auto block = std::make_shared<std::vector<uint8_t>>(count * sizeof(int16_t));
+    auto* out = reinterpret_cast<int16_t*>(block->data());
+    if (wide) {
+      std::memcpy(out, sample->samples, count * sizeof(int16_t));
     } else {
       // 8-bit data is unsigned around 128, as in WAV files.
       const uint8_t* b = reinterpret_cast<const uint8_t*>(sample->samples);
-      for (size_t i = 0; i < count; ++i) snd->data[i] = static_cast<int16_t>((b[i] - 128) * 256);
+      for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>((b[i] - 128) * 256);
     }
+    snd->block = std::move(block);
+    snd->data = out;
     return snd;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+int16_t* OwnSamples(const TAudioSample& sample) {
+  if (!sample) return nullptr;
+  if (!sample->storage) return sample->samples;
+  {
+    // Notes that have played out let go of the data first: only a sound still sounding (or kept by
+    // its caller) costs a copy.
+    std::lock_guard<std::mutex> g(audio::Lock());
+    audio::PruneLocked();
+  }
+  // Sounds take the data, and the pool lets go of it, on this thread only, so the count cannot rise
+  // behind this test; the device thread reads the old data through its sounds and never this copy.
+  if (sample->storage.use_count() > 1) {
+    if (audio::Refused()) return nullptr;
+    try {
+      auto own = std::make_shared<std::vector<uint8_t>>(*sample->storage);
+      sample->samples = reinterpret_cast<int16_t*>(own->data());
+      sample->storage = std::move(own);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return sample->samples;
 }
 
 TChannel CueSound(const TSound& sound, const TChannel& channel) {
@@ -162,7 +203,7 @@ TChannel CueSound(const TSound& sound, const TChannel& channel) {
     ch->volume = 1.0f;
     ch->pan = 0.0f;
     mixer::Voice v;
-    v.data = sound->data.data();
+    v.data = sound->data;
     v.frames = sound->frames;
     v.channels = sound->channels;
     v.loop = sound->loop;

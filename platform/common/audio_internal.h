@@ -9,7 +9,10 @@
 #include "platform.h"
 
 struct TSoundObj {
-  std::vector<int16_t> data;  // interleaved 16-bit frames, whatever the sample's own format was
+  // Interleaved 16-bit frames, whatever the sample's own format was: the data of a 16-bit sample
+  // itself, kept alive here while the sample goes on to a copy of its own or is freed. Never written.
+  std::shared_ptr<const std::vector<uint8_t>> block;
+  const int16_t* data = nullptr;
   int64_t frames = 0;
   int channels = 1;
   int hertz = 0;
@@ -48,7 +51,8 @@ int64_t FramesMixedLocked();
 // Stops and forgets every channel.
 void StopAll();
 
-// How many of the next CreateAudioSample calls give no buffer, as when memory runs out (tests only).
+// How many of the next CreateAudioSample calls, or copies made by OwnSamples, give no buffer, as
+// when memory runs out (tests only).
 int& RefusedSamples();
 
 // ---- provided by each backend ----

@@ -240,7 +240,7 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, lo
       // The file held fewer frames than its header said: the sample ends where they do.
       if (got <= 0) return nullptr;
       s->length = static_cast<int>(got);
-      s->storage.resize(static_cast<size_t>(got) * ch * sizeof(int16_t));
+      s->storage->resize(static_cast<size_t>(got) * ch * sizeof(int16_t));
       return s;
     }
   }

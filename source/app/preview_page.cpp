@@ -44,8 +44,10 @@ int PEventsLoadSegment() {
   // Segments end where the voice's frames do, as everywhere else they are edited; a stereo voice's
   // later words are no segments of their own.
   if (voice->length < base + SampleSegmentSize || voice->format == SF_MONO8 || voice->format == SF_STEREO8) return 0;
+  int16_t* loop = SampleWritable(SampleSegment);
+  if (loop == nullptr) return 0;
   const int16_t* src = voice->samples + base;
-  for (int k = 0; k < 8; k++) std::copy(src, src + SampleSegmentSize, SegmentPtr + SampleSegmentSize * k);
+  for (int k = 0; k < 8; k++) std::copy(src, src + SampleSegmentSize, loop + SampleSegmentSize * k);
   return 1;
 }
 

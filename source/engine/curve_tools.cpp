@@ -21,7 +21,8 @@ void ShapeRange(int voice, int func, int first, int last, Gain gain) {
   if (count == 0) return;
   first = std::max(first, 0);
   last = std::min(last, count - 1);
-  int16_t* data = AudioPtr[voice];
+  int16_t* data = first <= last ? SampleWritable(Sample[voice]) : nullptr;
+  if (data == nullptr) return;
   for (int i = first; i <= last; ++i) {
     float g = gain(SongFunction[func][i / SampleSegmentSize]);
     // Curve points above 1.0 must saturate a loud sample, never flip its sign; the clamp comes before

@@ -42,8 +42,9 @@ int SampleVolumeCopy(int voice, int seg) {
 }
 
 int SampleVolumePaste(int voice, int seg) {
-  if (!SegmentInside(voice, seg)) return 0;
-  std::copy_n(SegmentVolumeClipPtr + kResult, SampleSegmentSize, AudioPtr[voice] + seg * SampleSegmentSize);
+  int16_t* data = SegmentInside(voice, seg) ? SampleWritable(Sample[voice]) : nullptr;
+  if (data == nullptr) return 0;
+  std::copy_n(SegmentVolumeClipPtr + kResult, SampleSegmentSize, data + seg * SampleSegmentSize);
   return 0;
 }
 

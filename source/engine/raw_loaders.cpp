@@ -51,7 +51,9 @@ int SampleLoadRaw(const TStream& stream, long long bytes) {
   if (!stream || !voice || !voice->samples) return 0;
   long long capacity = static_cast<long long>(voice->length) * voice->BytesPerFrame();
   long long count = std::clamp(bytes, 0LL, capacity);
-  ReadBytes(stream, voice->samples, static_cast<int>(count));
+  int16_t* data = SampleWritable(voice);
+  if (data == nullptr) return 0;
+  ReadBytes(stream, data, static_cast<int>(count));
   return 0;
 }
 
@@ -80,7 +82,7 @@ int SampleLoadAs8BitRev(const std::string& file) {
   // Every byte of the loader's data becomes one sample, whatever its layout: never more bytes than the
   // loader made.
   long long bytes = static_cast<long long>(std::max(loaded->length, 0)) * loaded->BytesPerFrame();
-  if (!loaded->storage.empty()) bytes = std::min(bytes, static_cast<long long>(loaded->storage.size()));
+  if (loaded->storage) bytes = std::min(bytes, static_cast<long long>(loaded->storage->size()));
   if (bytes < 1 || !SampleVoiceFits(bytes, 1)) return 0;
   TAudioSample voice = CreateAudioSample(static_cast<int>(bytes), 44100, SF_MONO16LE);
   if (!voice) return 0;

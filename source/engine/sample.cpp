@@ -189,6 +189,16 @@ int SampleCreate(const std::string& name, const std::string& name2, int length) 
   return 0;
 }
 
+int16_t* SampleWritable(const TAudioSample& buffer) {
+  int16_t* data = OwnSamples(buffer);
+  if (data == nullptr) return nullptr;
+  for (int v = 0; v < SampleVoices; v++)
+    if (Sample[v] == buffer) AudioPtr[v] = data;
+  if (SampleSegment == buffer) SegmentPtr = data;
+  if (SampleLoop == buffer) SampleLoopPtr = data;
+  return data;
+}
+
 float SampleGetNote(int n) {
   if (n < 0 || n > 16) return 0.0f;
   int o = std::clamp(SampleOctave, 0, 8);

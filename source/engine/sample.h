@@ -85,6 +85,12 @@ int SampleReset();
 int SampleSet(const std::string& file, int voice);
 // Replaces the current slot's voice by a silent mono 16-bit 44100 Hz voice of `length` frames.
 int SampleCreate(const std::string& name, const std::string& name2, int length);
+// The data of `buffer` (a voice's, the segment loop's) to write into in place. Notes share the data
+// they play, so every in-place edit comes through here: a note still sounding keeps the sound it
+// started with and the buffer gets a copy of its own. The pointers kept to the buffer's data
+// (AudioPtr, SegmentPtr, SampleLoopPtr) follow it. nullptr for a Null buffer, or when no memory is left
+// for the copy: the edit then writes nothing.
+int16_t* SampleWritable(const TAudioSample& buffer);
 // Rate of keyboard key n (0..16) in the current octave.
 float SampleGetNote(int n);
 int SampleOctaveUp();

@@ -29,20 +29,24 @@ Span SegmentSpan(int voice, int seg) {
   return {static_cast<int>(begin), static_cast<int>(std::min<long long>(begin + kSeg, count))};
 }
 
+// The voice's data to edit span `s` in (see SampleWritable); nullptr when there is nothing to edit.
+int16_t* EditData(int voice, const Span& s) { return s.size() > 0 ? SampleWritable(Sample[voice]) : nullptr; }
+
 }  // namespace
 
 int SampleSegmentZero(int voice, int seg) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
-  std::fill(AudioPtr[voice] + s.begin, AudioPtr[voice] + s.end, int16_t{0});
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
+  std::fill(data + s.begin, data + s.end, int16_t{0});
   return 0;
 }
 
 int SampleSegmentDelete(int voice, int seg) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
   int count = VoiceSampleCount(voice);
-  int16_t* data = AudioPtr[voice];
   if (s.begin + kSeg < count) {
     std::memmove(data + s.begin, data + s.begin + kSeg, static_cast<size_t>(count - s.begin - kSeg) * sizeof(int16_t));
     std::fill(data + count - kSeg, data + count, int16_t{0});
@@ -55,9 +59,9 @@ int SampleSegmentDelete(int voice, int seg) {
 
 int SampleSegmentInsert(int voice, int seg) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
   int count = VoiceSampleCount(voice);
-  int16_t* data = AudioPtr[voice];
   if (s.begin + kSeg < count) {
     std::memmove(data + s.begin + kSeg, data + s.begin, static_cast<size_t>(count - s.begin - kSeg) * sizeof(int16_t));
   }
@@ -76,36 +80,38 @@ int SampleSegmentCopy(int voice, int seg) {
 
 int SampleSegmentPaste(int voice, int seg) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
-  std::copy_n(SegmentClipboardPtr, s.size(), AudioPtr[voice] + s.begin);
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
+  std::copy_n(SegmentClipboardPtr, s.size(), data + s.begin);
   return 0;
 }
 
 int SampleSegmentShift(int voice, int seg, int shift) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
-  int16_t* data = AudioPtr[voice] + s.begin;
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
   for (int i = 0; i < s.size(); ++i) {
     int j = ((i + shift) % kSeg + kSeg) % kSeg;
-    data[i] = SegmentClipboardPtr[j];
+    data[s.begin + i] = SegmentClipboardPtr[j];
   }
   return 0;
 }
 
 int SampleSegmentReverse(int voice, int seg) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
-  std::reverse(AudioPtr[voice] + s.begin, AudioPtr[voice] + s.end);
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
+  std::reverse(data + s.begin, data + s.end);
   return 0;
 }
 
 int SampleSegmentFlip(int voice, int seg) {
   Span s = SegmentSpan(voice, seg);
-  if (s.size() <= 0) return 0;
+  int16_t* data = EditData(voice, s);
+  if (data == nullptr) return 0;
   // Negation modulo 65536: -32768 has no positive counterpart and stays as it is.
-  for (int i = s.begin; i < s.end; ++i) {
-    AudioPtr[voice][i] = static_cast<int16_t>(static_cast<uint16_t>(-static_cast<int>(AudioPtr[voice][i])));
-  }
+  for (int i = s.begin; i < s.end; ++i)
+    data[i] = static_cast<int16_t>(static_cast<uint16_t>(-static_cast<int>(data[i])));
   return 0;
 }
 
@@ -115,7 +121,7 @@ int SampleRangeNormalize(int voice, int from, int to) {
   from = std::max(from, 0);
   to = std::min(to, count - 1);
   if (from > to) return 0;
-  int16_t* data = AudioPtr[voice];
+  const int16_t* data = AudioPtr[voice];
   long long max = 0;
   long long min = 0;
   for (int i = from; i <= to; ++i) {
@@ -128,7 +134,9 @@ int SampleRangeNormalize(int voice, int from, int to) {
   float gain = 1.0f;
   if (peak < 32768) gain = 32767.0f / static_cast<float>(peak);
   if (gain == 1.0f) return 0;
-  for (int i = from; i <= to; ++i) data[i] = ClampSample(static_cast<long long>(data[i] * gain));
+  int16_t* out = SampleWritable(Sample[voice]);
+  if (out == nullptr) return 0;
+  for (int i = from; i <= to; ++i) out[i] = ClampSample(static_cast<long long>(out[i] * gain));
   return 0;
 }
 
@@ -136,7 +144,8 @@ int SampleRangeMerge(int voice, int segA, int segB) {
   int count = VoiceSampleCount(voice);
   int n = segB - segA;
   if (count == 0 || n < 2 || segA < 0 || segB >= SampleSegments) return 0;
-  int16_t* data = AudioPtr[voice];
+  int16_t* data = SampleWritable(Sample[voice]);
+  if (data == nullptr) return 0;
   for (int i = 0; i < kSeg; ++i) {
     int last = segB * kSeg + i;
     // Positions whose end sample lies past the voice have no target to morph towards.
@@ -172,9 +181,10 @@ int SampleRangeDuplicate(int voice, int first, int last, int dest) {
   long long dst = static_cast<long long>(dest) * kSeg;
   long long len = (static_cast<long long>(last) - first + 1) * kSeg;
   len = std::min({len, count - src, count - dst});
-  if (len <= 0) return 0;
+  int16_t* data = len > 0 ? SampleWritable(Sample[voice]) : nullptr;
+  if (data == nullptr) return 0;
   // memmove copies as if through a temporary, which keeps an overlapping block intact either way.
-  std::memmove(AudioPtr[voice] + dst, AudioPtr[voice] + src, static_cast<size_t>(len) * sizeof(int16_t));
+  std::memmove(data + dst, data + src, static_cast<size_t>(len) * sizeof(int16_t));
   return 0;
 }
 

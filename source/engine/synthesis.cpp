@@ -15,8 +15,7 @@ int VoiceWords(int voice) {
   if (!s || !s->samples || s->length <= 0) return 0;
   long long bytes = static_cast<long long>(s->length) * s->BytesPerFrame();
   long long words = std::min<long long>(bytes / 2, s->length);
-  long long stored = static_cast<long long>(s->storage.size()) / 2;
-  if (!s->storage.empty() && stored < words) words = stored;
+  if (s->storage) words = std::min<long long>(words, static_cast<long long>(s->storage->size()) / 2);
   return static_cast<int>(words);
 }
 
@@ -34,7 +33,6 @@ int SampleCompute(int voice, int seg, int source, int sourceVoice) {
   const int last = seg * 128 + 127;
   const int targetWords = VoiceWords(voice);
   if (last >= targetWords) return 0;
-  int16_t* target = Sample[voice]->samples;
 
   // The built-in waves need no source voice; the two voice sources need one that reaches past the
   // target segment.
@@ -50,6 +48,8 @@ int SampleCompute(int voice, int seg, int source, int sourceVoice) {
   } else if (source < 0) {
     return 0;
   }
+  int16_t* target = SampleWritable(Sample[voice]);
+  if (target == nullptr) return 0;
 
   // Integer sums are exact, so harmonics may be added in any order: each harmonic runs through the
   // segment once, stepping its wave index by h modulo 127 instead of dividing per sample.

@@ -9,6 +9,14 @@
 
 namespace {
 
+// The view of a slot whose samples are about to be written in place (see SampleWritable); empty when
+// there is nothing to write or no copy could be made.
+VoiceView EditView(int voice) {
+  VoiceView view = VoiceFrameView(voice);
+  if (view) view.data = SampleWritable(Sample[voice]);
+  return view;
+}
+
 // A new buffer at the rate and format of the slot's current one.
 TAudioSample NewBufferLike(int voice, int frames) {
   return CreateAudioSample(frames, Sample[voice]->hertz, Sample[voice]->format);
@@ -26,8 +34,9 @@ void CopyFrames(int16_t* dst, const int16_t* src, int frames, int channels) {
 enum class Fade { In, Out };
 
 void FadeRange(int voice, int from, int to, Fade kind) {
-  VoiceView v = VoiceFrameView(voice);
-  if (!v || from >= to) return;
+  if (from >= to) return;
+  VoiceView v = EditView(voice);
+  if (!v) return;
   // The ramp is the one of the range as given; only the part inside the voice is written.
   const float step = 1.0f / static_cast<float>(static_cast<long long>(to) - from);
   const int first = std::max(from, 0);
@@ -43,7 +52,7 @@ void FadeRange(int voice, int from, int to, Fade kind) {
 }  // namespace
 
 int SampleVoiceZero(int voice) {
-  VoiceView v = VoiceFrameView(voice);
+  VoiceView v = EditView(voice);
   if (!v) return 0;
   std::fill_n(v.data, static_cast<size_t>(v.frames) * v.channels, int16_t{0});
   return 0;
@@ -101,6 +110,8 @@ int SampleVoiceReverse(int voice, int from, int to) {
   from = std::max(from, 0);
   to = std::min(to, v.frames - 1);
   if (from >= to) return 0;
+  v = EditView(voice);
+  if (!v) return 0;
   const int ch = v.channels;
   for (int a = from, b = to; a < b; ++a, --b) {
     std::swap_ranges(v.data + static_cast<size_t>(a) * ch, v.data + static_cast<size_t>(a + 1) * ch,

@@ -54,6 +54,27 @@ TEST_F(Preview, SegmentLoopHoldsTheSegmentEightTimesAndPlaysAtHalfRate) {
   }
 }
 
+// The segment loop is filled again for the next segment while the last one still sounds: that one
+// plays on as it started.
+TEST_F(Preview, ASegmentStillSoundingIsNotChangedByTheNextOne) {
+  Start([] {
+    MakeVoice(0, 1000);
+    UICurrentSegment = 1;  // words 128..255
+    GoTo(PreviewPage);
+    Press(3, 0.5f);
+  });
+  // At half rate output frame 2j plays loop frame j: the first 128 frames of the loop are mixed.
+  headless::MixFrames(256);
+  Stage([] {
+    UICurrentSegment = 5;  // words 640..767
+    Press(3, 0.5f);
+  });
+  const std::vector<int16_t> mix = headless::MixFrames(256);
+  for (int j = 0; j < 128; j++) ASSERT_EQ(mix[4 * j], (128 + j) + (640 + j)) << j;
+  EXPECT_EQ(SegmentPtr, SampleSegment->samples);
+  EXPECT_EQ(SegmentPtr[0], 640);
+}
+
 TEST_F(Preview, SegmentPastTheVoiceEndPlaysNothing) {
   Start([] {
     MakeVoice(0, 1000);

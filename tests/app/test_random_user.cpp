@@ -141,9 +141,10 @@ class RandomUser : public VoicePages, public ::testing::WithParamInterface<int> 
       }
       if (AudioPtr[v] != s->samples) bad << "slot " << v << " data pointer is not its buffer's; ";
       if (s->length <= 0) bad << "slot " << v << " length " << s->length << "; ";
-      if (s->storage.size() < static_cast<size_t>(s->length) * s->BytesPerFrame())
-        bad << "slot " << v << " holds " << s->storage.size() << " bytes for " << s->length << " frames; ";
-      if (s->samples != reinterpret_cast<int16_t*>(s->storage.data()) && !s->storage.empty())
+      const size_t held = s->storage ? s->storage->size() : 0;
+      if (held < static_cast<size_t>(s->length) * s->BytesPerFrame())
+        bad << "slot " << v << " holds " << held << " bytes for " << s->length << " frames; ";
+      if (s->storage && s->samples != reinterpret_cast<int16_t*>(s->storage->data()))
         bad << "slot " << v << " samples outside its storage; ";
     }
     if (bad.str().empty()) return true;

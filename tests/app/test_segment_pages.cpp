@@ -185,6 +185,24 @@ TEST_F(SegmentPages, SegmentToolsActOnTheCurrentSegment) {
   }
 }
 
+// A note played on the page goes on sounding the voice as it was when a tool changes the segment it
+// is about to play.
+TEST_F(SegmentPages, ANoteSoundingWhileAToolActsPlaysOnAsItStarted) {
+  StartWithVoice();
+  SampleOctave = 3;
+  Stage([] {
+    GoTo(ToolsPage);
+    Key('N');  // key 9 of octave 3: rate 1, so output frame i plays word i
+  });
+  std::vector<int16_t> mix = headless::MixFrames(100);
+  UICurrentSegment = 3;
+  Stage([] { ClickControl(Find(ToolsPage, 6)); });  // "Flip"
+  EXPECT_EQ(AudioPtr[0][400], -400);
+  const std::vector<int16_t> rest = headless::MixFrames(500);
+  mix.insert(mix.end(), rest.begin(), rest.end());
+  for (int i = 384; i < 512; i++) ASSERT_EQ(mix[2 * i], static_cast<int16_t>(i * 0.7f)) << i;
+}
+
 TEST_F(SegmentPages, PasteAndShiftWaitForCopy) {
   StartWithVoice(6144);
   const std::vector<int16_t> before = Voice();

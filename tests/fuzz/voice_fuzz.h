@@ -51,7 +51,7 @@ inline void CheckResult(const TVoiceData& d) {
   if (!d.buffer) return;
   const TAudioSample& b = d.buffer;
   Check(b->length > 0 && (b->format == SF_MONO16LE || b->format == SF_STEREO16LE), "result with an impossible layout");
-  Check(b->storage.size() == static_cast<size_t>(b->length) * b->BytesPerFrame(),
+  Check(b->storage && b->storage->size() == static_cast<size_t>(b->length) * b->BytesPerFrame(),
         "result bytes do not match its frames");
   Check(SampleVoiceFits(b->length, b->Channels()), "a voice over the ceiling");
   Check(b->hertz >= 1 && b->hertz <= INT_MAX / 4, "a rate the writers cannot keep");

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/mixer.h"
 #include "headless.h"
+#include "large_files.h"
 #include "platform.h"
 
 namespace {
@@ -220,14 +222,84 @@ TEST_F(MixerTest, CallsAreLoggedAndNullsAreHarmless) {
   EXPECT_NE(calls[0].channel, 0);
 }
 
-TEST_F(MixerTest, SoundKeepsItsOwnCopyOfTheData) {
+// A sound plays the sample as it was made from it: the sample written after OwnSamples, or freed,
+// leaves the sound as it was.
+TEST_F(MixerTest, SoundKeepsTheDataItWasMadeFrom) {
   TAudioSample s = Mono({700});
   TSound snd = LoadSound(s, 1);
-  s->samples[0] = 0;
+  int16_t* own = OwnSamples(s);
+  ASSERT_NE(own, nullptr);
+  own[0] = 0;
+  EXPECT_EQ(s->samples[0], 0);
   s.reset();
   PlaySound(snd);
   snd.reset();  // the channel keeps the sound alive
   EXPECT_EQ(Left(headless::MixFrames(1))[0], 700);
+}
+
+// Sounds share their sample's data: it is copied for a write only while a sound still holds it, and
+// a sound that holds it plays on what it was made from.
+TEST_F(MixerTest, SampleDataIsCopiedOnlyWhileASoundHoldsIt) {
+  struct Case {
+    const char* what;
+    bool copied;
+    void (*make)(const TAudioSample& s, TSound& kept);
+  } cases[] = {
+      {"no sound made", false, [](const TAudioSample&, TSound&) {}},
+      {"a sound playing", true, [](const TAudioSample& s, TSound&) { PlaySound(LoadSound(s)); }},
+      {"a sound that played to its end", false,
+       [](const TAudioSample& s, TSound&) {
+         PlaySound(LoadSound(s));
+         headless::MixFrames(5);
+       }},
+      {"a sound stopped", false, [](const TAudioSample& s, TSound&) { StopChannel(PlaySound(LoadSound(s))); }},
+      {"a sound kept by its caller", true, [](const TAudioSample& s, TSound& kept) { kept = LoadSound(s); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    headless::ResetAudio();
+    TAudioSample s = Mono({100, 200, 300});
+    int16_t* before = s->samples;
+    TSound kept;
+    c.make(s, kept);
+    int16_t* own = OwnSamples(s);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own, s->samples);
+    EXPECT_EQ(own != before, c.copied);
+    EXPECT_EQ((std::vector<int16_t>(own, own + 3)), (std::vector<int16_t>{100, 200, 300}));
+    own[0] = -5;
+    if (kept) PlaySound(kept);
+    if (c.copied) {
+      EXPECT_EQ(Left(headless::MixFrames(1))[0], 100);
+    }
+  }
+}
+
+// When no memory is left for the copy, nothing changes: the sample keeps the data its sound plays.
+TEST_F(MixerTest, ACopyThatCannotBeMadeChangesNothing) {
+  TAudioSample s = Mono({100, 200});
+  int16_t* before = s->samples;
+  PlaySound(LoadSound(s));
+  headless::RefuseAudioSamples(1);
+  EXPECT_EQ(OwnSamples(s), nullptr);
+  EXPECT_EQ(s->samples, before);
+  EXPECT_NE(OwnSamples(s), nullptr);
+  EXPECT_EQ(OwnSamples(nullptr), nullptr);
+}
+
+// However many sounds of a long sample play, together they hold about nothing beside it.
+TEST_F(MixerTest, SoundsOfALongSampleCostNoCopyOfIt) {
+  constexpr int kFrames = 4 << 20;  // 8 MB
+  TAudioSample s = CreateAudioSample(kFrames, 44100, SF_MONO16LE);
+  ASSERT_TRUE(s);
+  std::fill_n(s->samples, kFrames, int16_t{4000});
+  if (!largefiles::ResetPeakMemory()) GTEST_SKIP() << "the kernel keeps no resettable peak";
+  const long long before = largefiles::PeakMemory();
+  std::vector<TChannel> playing;
+  for (int i = 0; i < 16; i++) playing.push_back(PlaySound(LoadSound(s)));
+  EXPECT_LT(largefiles::PeakMemory() - before, kFrames);  // half the sample, where each copy took all of it
+  EXPECT_EQ(headless::PlayingChannels(), 16);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 32767);  // sixteen of them, clipped
 }
 
 // A waiting voice starts on its own frame, whatever the buffers it is mixed in.
