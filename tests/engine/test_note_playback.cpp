@@ -19,6 +19,7 @@
 #include "engine/sample.h"
 #include "fresh_state.h"
 #include "headless.h"
+#include "ordinary_user.h"
 
 namespace fs = std::filesystem;
 
@@ -263,15 +264,13 @@ TEST_F(NotePlaybackTest, PreviewOfAnUnreadableFilePlaysNothing) {
   Sox("-r 44100 -n -r 44100 -b 16 -c 1 -t wav " + Path("locked.wav") + " synth 800s sine 440");
   SampleFile = Path("locked.wav");
   fs::permissions(SampleFile, fs::perms::none);
-  EXPECT_EXIT(
-      {
-        // Root reads any file: run as an ordinary user so the open really fails.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
-        if (FileType(SampleFile) != 1 || ReadStream(SampleFile)) std::_Exit(3);
-        SamplePlayNote(kOpenPage, 0, 255, 0);
-        std::_Exit(CuedFrames().empty() && SampleNote == -1 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  // Root reads any file: the case runs as an ordinary user so the open really fails.
+  AsOrdinaryUser([&] {
+    ASSERT_TRUE(FileType(SampleFile) == 1 && !ReadStream(SampleFile)) << "the file must be there and unreadable";
+    SamplePlayNote(kOpenPage, 0, 255, 0);
+    EXPECT_TRUE(CuedFrames().empty());
+    EXPECT_EQ(SampleNote, -1);
+  });
 }
 
 // The voice loaders record the file they read too; a file just opened as a voice is still read for
