@@ -5,8 +5,13 @@
 // is never written in place, since a write that fails there (a full disk, the file-size limit) has
 // already destroyed the old contents, and writing them back would meet the same full disk or limit.
 // The temporary file's name is cut to fit the folder's name length, so every name the folder takes
-// can be saved.
+// can be saved. The replacement keeps the old file's owner, group and mode as far as the saver may
+// give them. A writer holds a lock on its temporary file until it is in place, so the temporary files
+// of a save that was killed (unlocked) can be told from those of a save still running, and the next
+// save of the same file removes them.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@ struct TStreamObj {
   bool error = false;
   std::string target;  // the file a write stream replaces
   std::string temp;    // where a write stream writes until it is closed
+  int lock = -1;       // write streams: holds the temporary file's lock until it is renamed or removed
   long long size = 0;  // read streams: the file's size at open
   int failure = 0;     // write streams: the errno of the first write that failed
 
@@ -57,15 +63,71 @@ mode_t CurrentUmask() {
   return m;
 }
 
-// Follows a chain of links to the file they name, so saving through a link keeps the link.
+// Follows a chain of links to the name at its end, so saving through a link keeps the link; also a
+// link that leads nowhere, whose save creates the file it names. Empty (errno ELOOP) for a loop.
 std::string ResolveLink(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string r = real;
-  std::free(real);
-  return r;
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = readlink(p.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) >= to.size()) return p;  // changed under us: stat decides
+    const std::string next(to.data(), static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    p = next[0] == '/' || slash == std::string::npos ? next : p.substr(0, slash + 1) + next;
+  }
+  errno = ELOOP;
+  return "";
+}
+
+// What mkostemp puts in place of "XXXXXX".
+bool IsTempSuffix(const char* s) {
+  for (int i = 0; i < 6; ++i)
+    if (!(('A' <= s[i] && s[i] <= 'Z') || ('a' <= s[i] && s[i] <= 'z') || ('0' <= s[i] && s[i] <= '9'))) return false;
+  return s[6] == '\0';
+}
+
+// Removes the temporary files that killed saves of this target left in `dir`: only names of exactly
+// the writer's pattern (`prefix` + six mkstemp characters), only regular files of this user, and only
+// those no writer holds locked (a running save keeps its lock; a killed one's went with it).
+void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || !IsTempSuffix(e->d_name + prefix.size()))
+      continue;
+    const std::string path = dir + e->d_name;
+    struct stat named, opened;
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid()) continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Still the same file once locked: not one renamed into place meanwhile and another made under the name.
+    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(d);
+}
+
+// Gives the finished temporary file the owner, group and mode of the file it replaces (`old`), or a
+// new file's mode. Root may keep any owner; others may keep the group when it is one of theirs, else
+// the file is theirs. Set-user-id and set-group-id are kept only with the owner or group they were
+// for. The mode comes last: changing the owner clears those bits.
+void KeepOwnerAndMode(int fd, const struct stat* old) {
+  if (!old) {
+    fchmod(fd, 0666 & ~CurrentUmask());
+    return;
+  }
+  if (fchown(fd, old->st_uid, old->st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+  struct stat now;
+  if (fstat(fd, &now) != 0) return;  // keeps mkstemp's 0600
+  mode_t mode = old->st_mode & 07777;
+  if (now.st_uid != old->st_uid) mode &= ~S_ISUID;
+  if (now.st_gid != old->st_gid) mode &= ~S_ISGID;
+  fchmod(fd, mode);
 }
 
 size_t Read(const TStream& s, void* buffer, size_t count) {
@@ -120,11 +182,17 @@ int TStreamObj::Close() {
     ok = false;
   };
   if (std::fflush(f) != 0 || std::ferror(f)) fail();
+  if (ok) {
+    struct stat old;
+    KeepOwnerAndMode(fileno(f), stat(target.c_str(), &old) == 0 ? &old : nullptr);
+  }
   if (ok && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) fail();
   if (std::fclose(f) != 0) fail();
   if (ok && std::rename(temp.c_str(), target.c_str()) != 0) fail();
   if (!ok) unlink(temp.c_str());
   temp.clear();
+  if (lock >= 0) close(lock);
+  lock = -1;
   if (!ok) {
     error = true;
     return Failed(err, 0);
@@ -158,6 +226,7 @@ TStream WriteStream(const std::string& path) {
   WriteErrorText().clear();
   if (path.empty()) return Failed(ENOENT, TStream());
   const std::string target = ResolveLink(path);
+  if (target.empty()) return Failed(errno, TStream());
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return Failed(EISDIR, TStream());
@@ -175,22 +244,27 @@ TStream WriteStream(const std::string& path) {
   // A name the folder cannot hold is refused before anything is written.
   const size_t nameMax = NameMax(dir);
   if (base.size() > nameMax) return Failed(ENAMETOOLONG, TStream());
-  const std::string suffix = ".tmp.XXXXXX";
-  const size_t room = nameMax > suffix.size() + 1 ? nameMax - suffix.size() - 1 : 0;
-  std::string tmpl = dir + "." + base.substr(0, room) + suffix;
+  const size_t suffix = std::strlen(".tmp.XXXXXX");
+  const size_t room = nameMax > suffix + 1 ? nameMax - suffix - 1 : 0;
+  const std::string prefix = "." + base.substr(0, room) + ".tmp.";
+  // Before this save adds its own, so the space a killed save of this file took is there again.
+  RemoveLeftovers(dir, prefix);
+  std::string tmpl = dir + prefix + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return Failed(errno, TStream());
   const std::string temp = name.data();
-  // The new file gets the mode the old one had, or what a freshly created file would get.
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  fchmod(fd, mode);
+  // The lock belongs to the open file, which a second descriptor keeps open past the stream's close
+  // until the rename. Where the file system takes no locks, leftovers there are simply never removed.
+  const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (lock >= 0) flock(lock, LOCK_EX | LOCK_NB);
   std::FILE* f = fdopen(fd, "wb");
   if (!f) {
     const int err = errno;
     close(fd);
     unlink(temp.c_str());
+    if (lock >= 0) close(lock);
     return Failed(err, TStream());
   }
   auto s = std::make_shared<TStreamObj>();
@@ -198,6 +272,7 @@ TStream WriteStream(const std::string& path) {
   s->writing = true;
   s->target = target;
   s->temp = temp;
+  s->lock = lock;
   return s;
 }
 
