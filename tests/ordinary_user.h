@@ -1,8 +1,8 @@
 // Cases that need an ordinary user's permissions: folder and file permissions do not hold for root,
 // so a case run by root would pass whatever the program does. `AsOrdinaryUser` runs the case in a
 // child process; where the tests run as root the child first becomes "nobody" (no supplementary
-// groups either, so the root group's permissions go too). A failed expectation in the child is
-// printed there as any other, and the test fails here.
+// groups either, so the root group's permissions go too, unless the case names the groups it is to
+// have). A failed expectation in the child is printed there as any other, and the test fails here.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ordinaryuser {
 
@@ -38,13 +39,15 @@ inline void Give(const std::string& path) {
 
 }  // namespace ordinaryuser
 
-inline void AsOrdinaryUser(const std::function<void()>& body) {
+// `groups`: the child's supplementary groups when the tests run as root (a folder shared by a group).
+inline void AsOrdinaryUser(const std::function<void()>& body, const std::vector<gid_t>& groups = {}) {
   std::fflush(nullptr);  // nothing buffered before the fork is printed twice
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     const ordinaryuser::Ids u = ordinaryuser::User();
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
+    if (geteuid() == 0 &&
+        (setgroups(groups.size(), groups.data()) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
       ADD_FAILURE() << "could not become an ordinary user";
     else if (geteuid() == 0)
       ADD_FAILURE() << "still root";

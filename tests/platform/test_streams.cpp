@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +42,19 @@ class StreamsTest : public ::testing::Test {
     int n = 0;
     while (!NextFile(d).empty()) ++n;
     return n - 2;  // "." and ".."
+  }
+  std::vector<std::string> Names() const {
+    TDir d = ReadDir(dir);
+    std::vector<std::string> names;
+    for (std::string n = NextFile(d); !n.empty(); n = NextFile(d))
+      if (n != "." && n != "..") names.push_back(n);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static bool Save(const std::string& path, const std::string& bytes) {
+    TStream s = WriteStream(path);
+    WriteString(s, bytes);
+    return CloseStream(s) == 1;
   }
 
   std::string dir;
@@ -303,6 +320,208 @@ TEST_F(StreamsTest, OpeningWhatIsNotAFileGivesNull) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   EXPECT_FALSE(ReadStream(Path("fifo")));  // would block for ever if opened
   EXPECT_FALSE(WriteStream(Path("fifo")));
+}
+
+// The group of a folder shared by its members: "users", which the ordinary user is not in by default.
+gid_t SharedGroup() {
+  const group* g = getgrnam("users");
+  return g ? g->gr_gid : 100;
+}
+
+// A save replaces the file with a new one, which gets the old one's owner, group and mode as far as
+// the saver may give them: root always; an ordinary user keeps the group where it is one of theirs.
+// Set-user-id and set-group-id stay only with the owner or group they were for.
+TEST_F(StreamsTest, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheSaverMay) {
+  ASSERT_EQ(geteuid(), 0u) << "giving files to other users needs root";
+  const ordinaryuser::Ids nobody = ordinaryuser::User();
+  const gid_t users = SharedGroup();
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("shared").c_str(), 0700), 0);
+  ASSERT_EQ(chown(Path("shared").c_str(), 0, users), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), 0775), 0);
+  struct Case {
+    const char* what;
+    bool ordinary;  // saved by the ordinary user, a member of the shared group; else by root
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    uid_t savedUid;
+    gid_t savedGid;
+    mode_t savedMode;
+  } cases[] = {
+      {"root over nobody's private file", false, nobody.uid, nobody.gid, 0600, nobody.uid, nobody.gid, 0600},
+      {"root over a file of another group", false, 0, users, 0640, 0, users, 0640},
+      {"root over nobody's set-user-id file", false, nobody.uid, nobody.gid, 04755, nobody.uid, nobody.gid, 04755},
+      {"root over a set-group-id file", false, nobody.uid, users, 02750, nobody.uid, users, 02750},
+      {"a colleague's file in the shared group", true, 0, users, 0664, nobody.uid, users, 0664},
+      {"a colleague's set-id file in the shared group", true, 0, users, 06775, nobody.uid, users, 02775},
+      {"a colleague's set-id file of a group not the saver's", true, 0, 0, 06777, nobody.uid, nobody.gid, 0777},
+      {"the saver's own set-id file of a group not theirs", true, nobody.uid, 0, 06755, nobody.uid, nobody.gid,
+       04755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("shared/voice.wav");
+    Put("shared/voice.wav", "old");
+    ASSERT_EQ(chown(path.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    if (c.ordinary)
+      AsOrdinaryUser([&] { EXPECT_TRUE(Save(path, "new")) << StreamWriteError(); }, {users});
+    else
+      EXPECT_TRUE(Save(path, "new")) << StreamWriteError();
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(Get("shared/voice.wav"), "new");
+    EXPECT_EQ(st.st_uid, c.savedUid);
+    EXPECT_EQ(st.st_gid, c.savedGid);
+    EXPECT_EQ(st.st_mode & 07777, c.savedMode) << std::oct << (st.st_mode & 07777);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+
+  // A new file is the saver's, with the mode the umask leaves.
+  const mode_t old = umask(027);
+  EXPECT_TRUE(Save(Path("new.wav"), "new"));
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(Path("new.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A save through a symbolic link replaces the file at the end of its chain and keeps the links, also
+// where that file does not exist yet (the save creates it) and for the owner and mode of what it
+// names (a settings file linked to a user's own file). A loop of links writes nothing and says why.
+TEST_F(StreamsTest, ALinkEvenOneLeadingNowhereIsSavedThrough) {
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  Put("users.ini", "old");
+  ordinaryuser::Give(Path("users.ini"));
+  ASSERT_EQ(chmod(Path("users.ini").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it names
+    std::string saved;                                       // the file the save writes
+  } cases[] = {
+      {"a link that leads nowhere", {{"dangling", "missing"}}, "missing"},
+      {"a chain ending nowhere, relative to each link's folder",
+       {{"first", "sub/second"}, {"sub/second", "../made"}},
+       "made"},
+      {"an absolute link that leads nowhere", {{"absolute", Path("sub/new")}}, "sub/new"},
+      {"a link to another user's private file", {{"corvane.ini", "users.ini"}}, "users.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), Path(name).c_str()), 0) << name;
+    EXPECT_TRUE(Save(Path(c.links.front().first), "new")) << StreamWriteError();
+    EXPECT_EQ(Get(c.saved), "new");
+    for (const auto& [name, to] : c.links) {
+      char read[256] = {};
+      EXPECT_GT(readlink(Path(name).c_str(), read, sizeof read - 1), 0) << name << " is no longer a link";
+      EXPECT_EQ(read, to);
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(stat(Path("users.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ordinaryuser::User().uid);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(symlink("loop2", Path("loop1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1", Path("loop2").c_str()), 0);
+  const std::vector<std::string> before = Names();
+  EXPECT_FALSE(WriteStream(Path("loop1")));
+  EXPECT_EQ(StreamWriteError(), "Too many levels of symbolic links");
+  EXPECT_EQ(Names(), before);
+}
+
+// A save running in another process: it has written `bytes` into its temporary file and waits for
+// `Finish` (or to be killed) before it closes the stream.
+class SaveInChild {
+ public:
+  SaveInChild(const std::string& path, const std::string& bytes) {
+    int ready[2], go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go[1]);
+      TStream s = WriteStream(path);
+      WriteString(s, bytes);
+      char b = 0;
+      const bool told = write(ready[1], &b, 1) == 1;
+      (void)!read(go[0], &b, 1);
+      std::_Exit(told && CloseStream(s) == 1 ? 0 : 1);
+    }
+    close(ready[1]);
+    close(go[0]);
+    go_ = go[1];
+    char b;
+    started_ = pid_ > 0 && read(ready[0], &b, 1) == 1;
+    close(ready[0]);
+  }
+  bool Started() const { return started_; }
+  // Lets the save close its stream; whether it ended well.
+  bool Finish() {
+    close(go_);
+    int status = 0;
+    return waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(go_);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool started_ = false;
+};
+
+// A save killed part-way keeps the old file but leaves its temporary file. The next save of that file
+// removes it, and nothing else: not the temporary file of a save still running, nor anything of
+// another shape, type or owner than the writer's own.
+TEST_F(StreamsTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft) {
+  Put("voice.wav", "old");
+  SaveInChild killed(Path("voice.wav"), std::string(8 << 20, 'k'));
+  ASSERT_TRUE(killed.Started());
+  killed.Kill();
+  std::vector<std::string> names = Names();
+  ASSERT_EQ(names.size(), 2u);
+  const std::string leftover = names[0];
+  EXPECT_EQ(leftover.rfind(".voice.wav.tmp.", 0), 0u) << leftover;
+  EXPECT_GT(std::ifstream(Path(leftover), std::ios::binary | std::ios::ate).tellg(), 1 << 20);
+  EXPECT_EQ(Get("voice.wav"), "old");
+
+  for (const char* name : {".voice.wav.tmp.Ab1", ".voice.wav.tmp.Ab1Cd2E", ".voice.wav.tmp.Ab-Cd2",
+                           "voice.wav.tmp.Ab1Cd2", ".other.wav.tmp.Ab1Cd2", ".voice.wav.tmp.Nobody"})
+    Put(name, "by hand");
+  ordinaryuser::Give(Path(".voice.wav.tmp.Nobody"));
+  ASSERT_EQ(mkdir(Path(".voice.wav.tmp.Folder").c_str(), 0700), 0);
+  Put("linked", "by hand");
+  ASSERT_EQ(symlink("linked", Path(".voice.wav.tmp.Linked").c_str()), 0);
+  names = Names();
+  names.erase(std::find(names.begin(), names.end(), leftover));
+  const std::vector<std::string> kept = names;
+
+  // The next save removes the leftover as it starts.
+  SaveInChild running(Path("voice.wav"), "running");
+  ASSERT_TRUE(running.Started());
+  names = Names();
+  ASSERT_EQ(names.size(), kept.size() + 1);
+  std::vector<std::string> withRunning;
+  std::set_difference(names.begin(), names.end(), kept.begin(), kept.end(), std::back_inserter(withRunning));
+  ASSERT_EQ(withRunning.size(), 1u) << "the leftover is still there";
+  EXPECT_NE(withRunning[0], leftover);
+
+  // One more while that save runs keeps its temporary file.
+  EXPECT_TRUE(Save(Path("voice.wav"), "new"));
+  EXPECT_EQ(Get("voice.wav"), "new");
+  EXPECT_EQ(Names(), names);
+  EXPECT_EQ(Get("linked"), "by hand");
+
+  EXPECT_TRUE(running.Finish());
+  EXPECT_EQ(Get("voice.wav"), "running");
+  EXPECT_EQ(Names(), kept);
 }
 
 }  // namespace
