@@ -92,6 +92,14 @@ sndfile_info() {
   sndfile-info "$1" | awk '/^Sample Rate/ {r=$4} /^Channels/ {c=$3} /^Frames/ {f=$3} END {print r, c, f}'
 }
 
+# Fails unless sox and libsndfile both read file $1 as 44100 Hz mono 16-bit of $2 frames.
+expect_saved() {  # file frames
+  local rate channels bits samples max
+  read -r rate channels bits samples max < <(sox_info "$1")
+  [ "$rate $channels $bits $samples" = "44100 1 16 $2" ] || fail "sox reads $1 as $rate Hz, $channels ch, $bits bits, $samples samples"
+  [ "$(sndfile_info "$1")" = "44100 1 $2" ] || fail "libsndfile reads $1 as $(sndfile_info "$1")"
+}
+
 # Waits until the list shows row $1 as list_row_text gives it, capturing settled frames: after another
 # window (the folder chooser) covered the program's window, a settled frame may still show it.
 wait_for_list_row() {

@@ -18,13 +18,6 @@ WIN=$(corvane_window)
 focus_window "$WIN"
 snap_stable "$WIN"
 
-expect_saved() {  # file frames
-  local rate channels bits samples max
-  read -r rate channels bits samples max < <(sox_info "$1")
-  [ "$rate $channels $bits $samples" = "44100 1 16 $2" ] || fail "sox reads $1 as $rate Hz, $channels ch, $bits bits, $samples samples"
-  [ "$(sndfile_info "$1")" = "44100 1 $2" ] || fail "libsndfile reads $1 as $(sndfile_info "$1")"
-}
-
 press_key F2
 click_grid 5 1 1 11 2 1  # "48 segments 12kb": 6144 samples
 press_key F2
