@@ -46,8 +46,7 @@ inline void AsOrdinaryUser(const std::function<void()>& body, const std::vector<
   ASSERT_GE(child, 0);
   if (child == 0) {
     const ordinaryuser::Ids u = ordinaryuser::User();
-    if (geteuid() == 0 &&
-        (setgroups(groups.size(), groups.data()) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
+    if (geteuid() == 0 && (setgroups(groups.size(), groups.data()) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
       ADD_FAILURE() << "could not become an ordinary user";
     else if (geteuid() == 0)
       ADD_FAILURE() << "still root";

@@ -104,8 +104,8 @@ void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
     if (fd < 0) continue;
     // Still the same file once locked: not one renamed into place meanwhile and another made under the name.
     if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
       unlink(path.c_str());
     close(fd);
   }

@@ -356,8 +356,7 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheSaverMay) {
       {"a colleague's file in the shared group", true, 0, users, 0664, nobody.uid, users, 0664},
       {"a colleague's set-id file in the shared group", true, 0, users, 06775, nobody.uid, users, 02775},
       {"a colleague's set-id file of a group not the saver's", true, 0, 0, 06777, nobody.uid, nobody.gid, 0777},
-      {"the saver's own set-id file of a group not theirs", true, nobody.uid, 0, 06755, nobody.uid, nobody.gid,
-       04755},
+      {"the saver's own set-id file of a group not theirs", true, nobody.uid, 0, 06755, nobody.uid, nobody.gid, 04755},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
