@@ -77,9 +77,10 @@ void BM_WavVoice(benchmark::State& state) {
 BENCHMARK(BM_WavVoice)->ArgName("from_file")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- a long recording ----------------------------------------------------------------------------------
-// Ten minutes of 44.1 kHz stereo, as 16-bit and as 24-bit WAV, opened the way the open page does (the
-// current voice set aside, then the load by extension) and read by sf_readf_short into one buffer of
-// the whole file. Each iteration does both, in turn, on the file the page cache already holds; the
+// Ten minutes of 44.1 kHz stereo, as 16-bit and as 24-bit WAV, and ten minutes of mono silence as FLAC
+// (a few bytes a second: far more frames per byte than its loader takes from a header unchecked),
+// opened the way the open page does (the current voice set aside, then the load by extension) and read
+// by sf_readf_short into one buffer of the whole file. Each iteration does both, in turn, on the file the page cache already holds; the
 // medians are compared. The peak is the rise of the process's resident high-water mark during the
 // load, against the size of the voice it made.
 
@@ -88,18 +89,23 @@ constexpr int LongSeconds = 600;
 
 // The recordings are made once per run and removed at its end.
 struct LongRecordings {
-  std::string folder, path[2];
+  std::string folder, path[3];
   ~LongRecordings() {
     std::error_code ec;
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);
   }
 };
 
-const std::string& LongRecording(int bits) {
+LongRecordings& Made() {
   static LongRecordings made;
+  if (made.folder.empty()) made.folder = ScratchFolder("long");
+  return made;
+}
+
+const std::string& LongRecording(int bits) {
+  LongRecordings& made = Made();
   std::string& path = made.path[bits == 24 ? 1 : 0];
   if (!path.empty()) return path;
-  if (made.folder.empty()) made.folder = ScratchFolder("long");
   path = made.folder + "/take" + std::to_string(bits) + ".wav";
   SF_INFO info{};
   info.samplerate = LongRate;
@@ -126,6 +132,25 @@ const std::string& LongRecording(int bits) {
   return path;
 }
 
+const std::string& LongSilence() {
+  LongRecordings& made = Made();
+  std::string& path = made.path[2];
+  if (!path.empty()) return path;
+  path = made.folder + "/silence.flac";
+  SF_INFO info{};
+  info.samplerate = LongRate;
+  info.channels = 1;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return path;
+  const std::vector<short> block(4096, 0);
+  const long long total = static_cast<long long>(LongRate) * LongSeconds;
+  for (long long done = 0; done < total; done += 4096)
+    sf_writef_short(f, block.data(), std::min<long long>(4096, total - done));
+  sf_close(f);
+  return path;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -133,9 +158,7 @@ double Median(std::vector<double> v) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void BM_OpenLongRecording(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
-  const std::string& file = LongRecording(bits);
+void OpenLong(benchmark::State& state, const std::string& file, const std::string& what) {
   SampleModuleInit();
   SampleSetup();
   SampleCurrentVoice = 0;
@@ -188,13 +211,18 @@ void BM_OpenLongRecording(benchmark::State& state) {
   state.counters["voice_MiB"] = static_cast<double>(voiceBytes) / mb;
   state.counters["peak_x_voice"] = voiceBytes > 0 ? static_cast<double>(loadPeak) / static_cast<double>(voiceBytes) : 0;
   std::printf(
-      "open %d-bit 10 min stereo WAV: %.0f ms, %.2f x sf_readf_short (%.0f ms); peak %.0f MiB for a voice of %.0f MiB "
+      "open %s: %.0f ms, %.2f x sf_readf_short (%.0f ms); peak %.0f MiB for a voice of %.0f MiB "
       "(%.2f x; sf_readf_short %.0f MiB)\n",
-      bits, load * 1000.0, read > 0 ? load / read : 0.0, read * 1000.0, static_cast<double>(loadPeak) / mb,
+      what.c_str(), load * 1000.0, read > 0 ? load / read : 0.0, read * 1000.0, static_cast<double>(loadPeak) / mb,
       static_cast<double>(voiceBytes) / mb,
       voiceBytes > 0 ? static_cast<double>(loadPeak) / static_cast<double>(voiceBytes) : 0.0,
       static_cast<double>(readPeak) / mb);
   SampleCreate("Untitled", "Untitled", 6144);
+}
+
+void BM_OpenLongRecording(benchmark::State& state) {
+  const int bits = static_cast<int>(state.range(0));
+  OpenLong(state, LongRecording(bits), std::to_string(bits) + "-bit 10 min stereo WAV");
 }
 BENCHMARK(BM_OpenLongRecording)
     ->ArgName("bits")
@@ -203,5 +231,8 @@ BENCHMARK(BM_OpenLongRecording)
     ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_OpenLongSilentFlac(benchmark::State& state) { OpenLong(state, LongSilence(), "10 min mono silent FLAC"); }
+BENCHMARK(BM_OpenLongSilentFlac)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -176,7 +176,18 @@ void EndAudio();
 // ---- files and paths ----------------------------------------------------------------------------
 int FileType(const std::string& path);        // 0 missing, 1 file, 2 folder (follows links)
 long long FileSize(const std::string& path);  // -1 when missing
-long long FileTime(const std::string& path);  // last modification, ns since 1970 (follows links); -1 when missing
+// What tells one state of a file from another without reading it: its size, its modification and
+// status-change times (ns since 1970) and which file it is (device and inode), so a file replaced by
+// another of the same size and modification time (`touch -r old new && mv new old`) differs too.
+struct TFileStamp {
+  long long size = -1;  // -1 when missing
+  long long modified = -1;
+  long long changed = -1;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStamp(const std::string& path);  // follows links; all fields as above when missing
 std::string CurrentDir();
 std::string ExtractDir(const std::string& path);
 std::string ExtractExt(const std::string& path);  // without the dot; "" when none

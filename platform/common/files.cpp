@@ -25,10 +25,16 @@ long long FileSize(const std::string& path) {
   return S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
 }
 
-long long FileTime(const std::string& path) {
+TFileStamp FileStamp(const std::string& path) {
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  TFileStamp stamp;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return stamp;
+  stamp.size = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+  stamp.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  stamp.changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  stamp.device = static_cast<unsigned long long>(st.st_dev);
+  stamp.inode = static_cast<unsigned long long>(st.st_ino);
+  return stamp;
 }
 
 TDir ReadDir(const std::string& path) {

@@ -214,54 +214,78 @@ int FormatOf(int channels) { return channels == 1 ? SF_MONO16LE : SF_STEREO16LE;
 // The most frames a header may announce for each byte of its file to be taken as the size of the
 // sample at once: far above any uncompressed layout (whose count the library holds to the file's
 // length anyway) and above common codecs at low rates. A compressed file claiming more (a few bytes
-// announcing hours) has its frames gathered as they come instead, so a lie in its header costs nothing.
+// announcing hours, as a lie or as honest silence) has its buffer grown as frames really come instead,
+// so a lie in its header costs nothing.
 constexpr long long kMostFramesPerByte = 16;
+// Such a claim is believed once 1 / kClaimBelievedAt of it has really been decoded: the buffer then
+// takes the claimed size in one step. Long silence thus costs one buffer of its size and at most an
+// eighth more while it grows, not a gathered copy beside it, and a lie never costs more than 16 times
+// what its file really held.
+constexpr long long kClaimBelievedAt = 16;
+// Frames read at first where the header is not believed, and read ahead, apart, to learn whether
+// anything follows a full buffer before the buffer grows for it.
+constexpr long long kStepFrames = 65536;
 
-// Reads the frames of an open file of `fileBytes` bytes into a sample: as many as the header announces
-// straight into it, then whatever follows (a decoder that found more than its header said, or a length
-// it could not tell or that its file cannot hold) gathered apart and joined on; never more than the
-// first `firstFrames`. Null when nothing was read or the frames pass `maxFrames`.
+// Makes `data` exactly `bytes` long, its capacity no larger: a buffer of a long recording never holds
+// more than it is asked for.
+void ResizeExactly(std::vector<uint8_t>& data, size_t bytes) {
+  if (bytes > data.capacity()) data.reserve(bytes);
+  data.resize(bytes);
+}
+
+// Reads the frames of an open file of `fileBytes` bytes into a sample, decoding straight into the
+// sample's own buffer: sized from the header where the file can hold what it announces, otherwise
+// grown (doubled, or to the claim once it is believed) as frames really come. A buffer found full is
+// grown only after a read ahead shows more frames follow (a decoder that found more than its header
+// said), so a file that ends where its header said is never copied. Never more than the first
+// `firstFrames`; Null when nothing was read or the frames pass `maxFrames`.
 TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, long long maxFrames,
                         long long firstFrames) {
   FrameReader reader(f, info);
   const int ch = reader.OutChannels();
+  const size_t frameBytes = static_cast<size_t>(ch) * sizeof(int16_t);
   const bool announced = info.frames > 0 && info.frames != SF_COUNT_MAX;
   if (announced && info.frames > maxFrames) return nullptr;
   if (firstFrames <= 0) return nullptr;
 
-  TAudioSample s;
-  sf_count_t got = 0;
-  if (announced && info.frames <= fileBytes * kMostFramesPerByte) {
-    const sf_count_t want = std::min<sf_count_t>(info.frames, firstFrames);
-    s = CreateAudioSample(static_cast<int>(want), info.samplerate, FormatOf(ch));
-    if (!s) return nullptr;
-    got = reader.Read(s->samples, want);
-    if (got < want) {
-      // The file held fewer frames than its header said: the sample ends where they do.
-      if (got <= 0) return nullptr;
-      s->length = static_cast<int>(got);
-      s->storage->resize(static_cast<size_t>(got) * ch * sizeof(int16_t));
-      return s;
+  // One frame past the limit is enough to know the file is over it.
+  const long long most = std::min(firstFrames, maxFrames + 1);
+  const long long claimed = announced ? std::min<long long>(info.frames, most) : 0;
+  const bool trusted = announced && info.frames <= fileBytes * kMostFramesPerByte;
+  long long room = trusted ? claimed : std::min(kStepFrames, most);
+  TAudioSample s = CreateAudioSample(static_cast<int>(room), info.samplerate, FormatOf(ch));
+  if (!s) return nullptr;
+  std::vector<uint8_t>& data = *s->storage;
+  std::vector<int16_t> ahead;
+  long long total = 0;
+  for (;;) {
+    auto at = [&] { return reinterpret_cast<int16_t*>(data.data()) + total * ch; };
+    if (!ahead.empty()) {
+      std::memcpy(at(), ahead.data(), ahead.size() * sizeof(int16_t));
+      total += static_cast<long long>(ahead.size()) / ch;
+      ahead.clear();
     }
-  }
-  std::vector<int16_t> more;
-  for (long long total = got; total < firstFrames;) {
-    const sf_count_t ask = std::min<long long>(65536, firstFrames - total);
-    const size_t at = more.size();
-    more.resize(at + static_cast<size_t>(ask) * ch);
-    const sf_count_t n = reader.Read(more.data() + at, ask);
-    more.resize(at + static_cast<size_t>(std::max<sf_count_t>(n, 0)) * ch);
+    total += std::max<sf_count_t>(reader.Read(at(), room - total), 0);
+    if (total < room || total >= most) break;
+    ahead.resize(static_cast<size_t>(std::min(kStepFrames, most - total)) * ch);
+    const sf_count_t n = reader.Read(ahead.data(), static_cast<sf_count_t>(ahead.size()) / ch);
     if (n <= 0) break;
-    total += n;
-    if (total > maxFrames) return nullptr;
+    ahead.resize(static_cast<size_t>(n) * ch);
+    long long next = total * 2;
+    if (claimed > total) next = claimed <= total * kClaimBelievedAt ? claimed : std::min(next, claimed);
+    room = std::min(std::max(next, total + n), most);
+    ResizeExactly(data, static_cast<size_t>(room) * frameBytes);
   }
-  if (more.empty()) return s;
-  const long long total = got + static_cast<long long>(more.size() / ch);
-  TAudioSample joined = CreateAudioSample(static_cast<int>(total), info.samplerate, FormatOf(ch));
-  if (!joined) return nullptr;
-  if (got > 0) std::memcpy(joined->samples, s->samples, static_cast<size_t>(got) * ch * sizeof(int16_t));
-  std::memcpy(joined->samples + got * ch, more.data(), more.size() * sizeof(int16_t));
-  return joined;
+  if (total <= 0 || total > maxFrames) return nullptr;
+  if (total < room) {
+    // The file held fewer frames than the buffer was given: the sample ends where they do, and a
+    // buffer left at least half empty (a claim believed but not kept) gives back what it does not use.
+    data.resize(static_cast<size_t>(total) * frameBytes);
+    if (room - total >= total) data.shrink_to_fit();
+  }
+  s->samples = reinterpret_cast<int16_t*>(data.data());
+  s->length = static_cast<int>(total);
+  return s;
 }
 
 }  // namespace

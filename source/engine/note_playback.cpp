@@ -10,12 +10,12 @@ namespace {
 
 // The open page reads a previewed file once and keeps what it made while the file stays as it was. The
 // cache has its own key (the voice loaders also record the last file they read): the path with the
-// size and modification time the file had when it was read, so a file rewritten since, by Corvane or
-// any other program, is read again. It remembers the buffer it made, so a buffer that a voice load put
+// file's stamp when it was read (size, modification and change times, device and inode), so a file
+// rewritten since, or replaced by another under its name, by Corvane or any other program, is read
+// again. It remembers the buffer it made, so a buffer that a voice load put
 // in the preview slot since then is never taken for this file's preview.
 std::string PreviewFile;
-long long PreviewSize = -1;
-long long PreviewTime = -1;
+TFileStamp PreviewStamp;
 TAudioSample PreviewBuffer;
 bool PreviewKnown = false;
 
@@ -34,16 +34,14 @@ TSound PreviewSound() {
   if (FileType(SampleFile) != 1) return nullptr;
 
   // Taken before the read: a file that changes while it is read is read again next time.
-  const long long size = FileSize(SampleFile);
-  const long long time = FileTime(SampleFile);
-  const bool cached = PreviewKnown && PreviewFile == SampleFile && PreviewSize == size && PreviewTime == time &&
-                      SampleTempLoad == PreviewBuffer;
+  const TFileStamp stamp = FileStamp(SampleFile);
+  const bool cached =
+      PreviewKnown && PreviewFile == SampleFile && PreviewStamp == stamp && SampleTempLoad == PreviewBuffer;
   if (!cached) {
     // A preview plays this file or nothing: never the buffer of a file previewed before.
     SampleLoadPreview(SampleFile);
     PreviewFile = SampleFile;
-    PreviewSize = size;
-    PreviewTime = time;
+    PreviewStamp = stamp;
     PreviewBuffer = SampleTempLoad;
     PreviewKnown = true;
   }

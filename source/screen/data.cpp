@@ -45,7 +45,7 @@ int UIFileStart = 0;
 int UIFileEnd = 0;
 int UIFileCol = 0;
 std::vector<std::string> UIFileName;
-std::vector<int> UIFileSize;
+std::vector<long long> UIFileSize;
 std::vector<int> UIFileType;
 
 namespace {

@@ -51,7 +51,7 @@ extern int UIFileStart;
 extern int UIFileEnd;
 extern int UIFileCol;
 extern std::vector<std::string> UIFileName;  // 100 entries at start, grown by 100 when full
-extern std::vector<int> UIFileSize;          // bytes; 0 for folders
+extern std::vector<long long> UIFileSize;    // bytes; 0 for folders
 // What each entry is, as FileType says: 1 a file, 2 a folder, 0 neither (a pipe, socket or device, a
 // link that leads nowhere or round in a circle).
 extern std::vector<int> UIFileType;

@@ -1,7 +1,6 @@
 #include "screen/file_browser.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 #include "engine/sample.h"
@@ -23,15 +22,19 @@ constexpr int NameChars = 19;
 constexpr int MinColumnChars = 6;
 
 // Size field of a row: 6 characters, "." filled on the left. Sizes of 7 digits and more are given in
-// kilobytes or megabytes (of 1024) instead of losing their last digits to the row's width.
-std::string SizeField(int size) {
-  char text[16];
-  if (size < 1000000)
-    std::snprintf(text, sizeof text, "%d", size);
-  else if (size / 1024 < 100000)
-    std::snprintf(text, sizeof text, "%dk", size / 1024);
-  else
-    std::snprintf(text, sizeof text, "%dM", size / (1024 * 1024));
+// the smallest unit (of 1024) that keeps them to 5 digits, rounded down, instead of losing their last
+// digits to the row's width: 976k, 190M, 3072M, 97G.
+std::string SizeField(long long size) {
+  char text[32];
+  if (size < 1000000) {
+    std::snprintf(text, sizeof text, "%lld", size);
+  } else {
+    static const char units[] = "kMGTPE";
+    int unit = 0;
+    long long value = size / 1024;
+    for (; value >= 100000 && units[unit + 1] != '\0'; unit++) value /= 1024;
+    std::snprintf(text, sizeof text, "%lld%c", value, units[unit]);
+  }
   std::string field = text;
   return std::string(6 - std::min<size_t>(6, field.size()), '.') + field;
 }
@@ -60,10 +63,8 @@ int UIGetDir(const std::string& dir) {
     }
     const std::string path = dir + "/" + name;
     const int type = FileType(path);
-    // The row has room for a size, not for a number past the int range: such files saturate.
-    const long long size = type == 1 ? std::clamp(FileSize(path), 0LL, static_cast<long long>(INT_MAX)) : 0;
     UIFileName[n] = name;
-    UIFileSize[n] = static_cast<int>(size);
+    UIFileSize[n] = type == 1 ? std::max(FileSize(path), 0LL) : 0;
     UIFileType[n] = type;
     n++;
   }
@@ -78,7 +79,7 @@ std::string UIFolderRow(int index) {
   std::snprintf(number, sizeof number, "%4d ", index);
   std::string name = UIFileName[index].substr(0, NameChars);
   name += std::string(NameChars - name.size(), '.');
-  const int size = index < static_cast<int>(UIFileSize.size()) ? UIFileSize[index] : 0;
+  const long long size = index < static_cast<int>(UIFileSize.size()) ? UIFileSize[index] : 0;
   // Only a folder is "<dir>"; an entry that is neither file nor folder has no size to show.
   const int type = EntryType(index);
   return number + name + (type == 2 ? ".<dir>" : type == 1 ? SizeField(size) : ".....?");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,33 +186,51 @@ TEST_F(NotePlaybackTest, PreviewReadsTheSelectedFileOnceAndPlaysItNotTheVoice) {
 }
 
 // A file rewritten between two previews is read again, found changed by its size or, at the same size,
-// by its modification time; one left as it was is not.
+// by its modification time; at the same size and modification time too, by its change time (rewritten
+// in place, the time set back) or by being another file (written beside it with the old time and moved
+// over it, as some tools do). One left as it was is not.
 TEST_F(NotePlaybackTest, APreviewFollowsItsFileWhenItIsRewritten) {
   SampleFile = Path("voice.vcd");
+  enum How { Keep, Rewrite, MoveOver };
   const struct {
     const char* name;
+    How how;
     int bytes;
-    uint8_t value;   // every byte of the file
-    long mtime;      // seconds; set on the file each time
-    bool readAgain;  // false: the kept buffer plays
+    uint8_t value;  // every byte of the file
+    long mtime;     // seconds; set on the file written
   } steps[] = {
-      {"first preview", 700, 0x10, 1000000, true},
-      {"unchanged", 700, 0x10, 1000000, false},
-      {"new size", 500, 0x20, 1000000, true},
-      {"same size, new modification time", 500, 0x30, 1000001, true},
+      {"first preview", Rewrite, 700, 0x10, 1000000},
+      {"unchanged", Keep, 700, 0x10, 1000000},
+      {"new size", Rewrite, 500, 0x20, 1000000},
+      {"same size, new modification time", Rewrite, 500, 0x30, 1000001},
+      {"same size and time, rewritten in place", Rewrite, 500, 0x40, 1000001},
+      {"same size and time, another file moved over it", MoveOver, 500, 0x50, 1000001},
+      {"unchanged after the move", Keep, 500, 0x50, 1000001},
   };
   TAudioSample before;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    if (step.readAgain) WriteBytes(SampleFile, std::vector<uint8_t>(step.bytes, step.value));
-    const timespec times[2] = {{step.mtime, 0}, {step.mtime, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, SampleFile.c_str(), times, 0), 0);
+    if (step.how != Keep) {
+      const std::string written = step.how == MoveOver ? Path("replacement.vcd") : SampleFile;
+      const long long changedBefore = FileStamp(SampleFile).changed;
+      WriteBytes(written, std::vector<uint8_t>(step.bytes, step.value));
+      // The change time follows the system's coarse clock: the times are set again until it has
+      // moved on, as it would between two edits a user makes.
+      const timespec times[2] = {{step.mtime, 0}, {step.mtime, 0}};
+      for (int tries = 0; tries == 0 || FileStamp(written).changed == changedBefore; tries++) {
+        ASSERT_LT(tries, 1000000) << "the change time never moved";
+        ASSERT_EQ(utimensat(AT_FDCWD, written.c_str(), times, 0), 0);
+      }
+      if (step.how == MoveOver) {
+        ASSERT_EQ(std::rename(written.c_str(), SampleFile.c_str()), 0);
+      }
+    }
     headless::ClearChannelCalls();
     SamplePlayNote(kOpenPage, 0, 255, 0);
     ASSERT_TRUE(SampleTempLoad);
     EXPECT_EQ(CuedFrames(), std::vector<int>{step.bytes});
     EXPECT_EQ(SampleTempLoad->samples[0], step.value << 8);
-    EXPECT_EQ(SampleTempLoad != before, step.readAgain);
+    EXPECT_EQ(SampleTempLoad != before, step.how != Keep);
     before = SampleTempLoad;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -74,6 +75,21 @@ class SoundLoaderTest : public ::testing::Test {
       EXPECT_LT(largefiles::PeakMemory() - resident, most) << "memory taken";
     }
     return s;
+  }
+
+  // Copies the FLAC file `from`, whose header announces `frames`, to `to` announcing `claim` instead.
+  void ClaimFrames(const std::string& from, uint64_t frames, const std::string& to, uint64_t claim) const {
+    std::ifstream in(Path(from), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // STREAMINFO follows "fLaC" and its block header; its total sample count is the low 36 bits of
+    // the 8 bytes from its 11th on.
+    ASSERT_GT(bytes.size(), 26u);
+    uint64_t field = 0;
+    for (int i = 18; i < 26; i++) field = field << 8 | static_cast<uint8_t>(bytes[i]);
+    ASSERT_EQ(field & 0xFFFFFFFFFull, frames);
+    field = (field & ~0xFFFFFFFFFull) | claim;
+    for (int i = 25; i >= 18; i--, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
+    std::ofstream(Path(to), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
   static std::vector<int16_t> Data(const TAudioSample& s) {
@@ -205,22 +221,34 @@ TEST_F(SoundLoaderTest, ManyChannelsAndFewFramesTakeLittleMemory) {
 TEST_F(SoundLoaderTest, AHeaderClaimingFramesItsFileCannotHoldTakesLittleMemory) {
   const auto src = Source(4410, 1);
   Make("honest.flac", src, 1, 44100, "-b 16");
-  {
-    std::ifstream in(Path("honest.flac"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // STREAMINFO follows "fLaC" and its block header; its total sample count is the low 36 bits of
-    // the 8 bytes from its 11th on.
-    ASSERT_GT(bytes.size(), 26u);
-    uint64_t field = 0;
-    for (int i = 18; i < 26; i++) field = field << 8 | static_cast<uint8_t>(bytes[i]);
-    ASSERT_EQ(field & 0xFFFFFFFFFull, 4410u);
-    field = (field & ~0xFFFFFFFFFull) | 400'000'000u;
-    for (int i = 25; i >= 18; i--, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
-    std::ofstream(Path("claim.flac"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  ClaimFrames("honest.flac", 4410, "claim.flac", 400'000'000);
   TAudioSample s = LoadTakingLessThan("claim.flac", 16 << 20);
   ASSERT_TRUE(s);
   EXPECT_EQ(Data(s), src);
+}
+
+// Ten minutes of silence as FLAC announce hundreds of frames per byte of their file, as a lying header
+// does, yet they are honest: the voice is read straight into one buffer of its size, its peak near
+// that buffer, not a gathered copy beside it (the peak was twice the voice). A header claiming twice
+// what such a file holds is believed as the frames come, and the voice gives back the room it did not
+// use.
+TEST_F(SoundLoaderTest, LongSilenceTakesOneBufferOfItsSize) {
+  constexpr long long frames = 44100LL * 600;
+  Run("sox -n -r 44100 -c 1 '" + Path("silence.flac") + "' trim 0 600");
+  ASSERT_GT(frames, static_cast<long long>(std::filesystem::file_size(Path("silence.flac"))) * 16);
+  const size_t voiceBytes = frames * 2;
+  {
+    TAudioSample s = LoadTakingLessThan("silence.flac", voiceBytes * 5 / 4);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->length, frames);
+    EXPECT_EQ(Data(s), std::vector<int16_t>(frames, 0));
+  }
+  ClaimFrames("silence.flac", frames, "double.flac", frames * 2);
+  TAudioSample s = LoadAudioSample(Path("double.flac"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->length, frames);
+  EXPECT_EQ(s->storage->size(), voiceBytes);
+  EXPECT_EQ(s->storage->capacity(), voiceBytes);
 }
 
 // Asked for its first frames, the loader reads those and no more, in every reading path; a file over

@@ -11,8 +11,16 @@
 
 #include "platform.h"
 
-TEST(SdlAudio, AStartTimeTakenBeforeTheDeviceFirstOpensStillWaits) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+// Every test here may open the device; each ends it as the program does before it ends (EndAudio),
+// whatever it asserted: a device left open goes on mixing from its own thread while the exit
+// destroys the objects that thread writes.
+class SdlAudio : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  void TearDown() override { EndAudio(); }
+};
+
+TEST_F(SdlAudio, AStartTimeTakenBeforeTheDeviceFirstOpensStillWaits) {
   TAudioSample sample = CreateAudioSample(44100, 44100, SF_MONO16LE);
   ASSERT_TRUE(sample);
   sample->samples[0] = 1000;
@@ -54,8 +62,7 @@ bool AudioThreadsReach(int n) {
 
 // The program ends its sound before its objects go: once EndAudio returns no device thread runs and
 // no channel plays; a sound after it opens the device again.
-TEST(SdlAudio, EndAudioEndsTheDeviceThreadAndALaterSoundOpensItAgain) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+TEST_F(SdlAudio, EndAudioEndsTheDeviceThreadAndALaterSoundOpensItAgain) {
   TAudioSample sample = CreateAudioSample(44100, 44100, SF_MONO16LE);
   ASSERT_TRUE(sample);
   TChannel first = PlaySound(LoadSound(sample, 1));
@@ -69,5 +76,4 @@ TEST(SdlAudio, EndAudioEndsTheDeviceThreadAndALaterSoundOpensItAgain) {
   TChannel second = PlaySound(LoadSound(sample, 1));
   EXPECT_EQ(ChannelPlaying(second), 1);
   EXPECT_TRUE(AudioThreadsReach(1)) << "the device did not open again";
-  EndAudio();
 }

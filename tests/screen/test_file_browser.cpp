@@ -7,7 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -103,7 +102,8 @@ TEST_F(FileBrowser, ListsInByteOrderWithoutHiddenNamesAndFoldersAtSizeZero) {
   fs::create_directory(dir_ + "/.git");
   UIGetDir(dir_);
   EXPECT_EQ(Names(), (std::vector<std::string>{"B.aif", "b.wav", "empty", "sub"}));
-  EXPECT_EQ(std::vector<int>(UIFileSize.begin(), UIFileSize.begin() + 4), (std::vector<int>{3, 10, 0, 0}));
+  EXPECT_EQ(std::vector<long long>(UIFileSize.begin(), UIFileSize.begin() + 4),
+            (std::vector<long long>{3, 10, 0, 0}));
   EXPECT_EQ(std::vector<int>(UIFileType.begin(), UIFileType.begin() + 4), (std::vector<int>{1, 1, 1, 2}));
   EXPECT_EQ(UILoadedDir, dir_);
   EXPECT_EQ(UICurrentFile, -1);
@@ -223,16 +223,34 @@ TEST_F(FileBrowser, RowTexts) {
   EXPECT_EQ(UIFolderRow(-1), "");
 }
 
-// A size past 2^31 - 1 (a sparse file) saturates instead of turning negative.
-TEST_F(FileBrowser, SizesPastTheIntRangeSaturate) {
-  std::ofstream(dir_ + "/huge.raw").close();
-  std::error_code ec;
-  fs::resize_file(dir_ + "/huge.raw", 3ULL << 30, ec);
-  if (ec) GTEST_SKIP() << "no sparse files here";
+// Sizes around and past the int range and 32 bits (sparse files) are listed as they are, in the unit
+// that keeps them to five digits: a 3 GiB file once showed as 2047M, the int range's end.
+TEST_F(FileBrowser, SizesPastTheIntRangeShowTheirOwnNumber) {
+  const struct {
+    const char* name;  // in the listing's order
+    long long size;
+    const char* field;
+  } cases[] = {
+      {"a_2g_less_one", (1LL << 31) - 1, ".2047M"}, {"b_2g", 1LL << 31, ".2048M"},
+      {"c_3g", 3LL << 30, ".3072M"},                {"d_4g_less_one", (1LL << 32) - 1, ".4095M"},
+      {"e_4g", 1LL << 32, ".4096M"},                {"f_4g_and_one", (1LL << 32) + 1, ".4096M"},
+      {"g_99999m", 99999LL << 20, "99999M"},        {"h_100000m", 100000LL << 20, "...97G"},
+      {"i_1t", 1LL << 40, ".1024G"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir_ + "/" + c.name).close();
+    fs::resize_file(dir_ + "/" + c.name, static_cast<uintmax_t>(c.size));
+  }
   UIGetDir(dir_);
-  ASSERT_EQ(UIFileCount, 1);
-  EXPECT_EQ(UIFileSize[0], INT_MAX);
-  EXPECT_EQ(UIFolderRow(0), "   0 huge.raw............2047M");
+  ASSERT_EQ(UIFileCount, static_cast<int>(std::size(cases)));
+  for (int i = 0; i < UIFileCount; i++) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(UIFileName[i], cases[i].name);
+    EXPECT_EQ(UIFileSize[i], cases[i].size);
+    const std::string row = UIFolderRow(i);
+    ASSERT_EQ(row.size(), 30u) << row;
+    EXPECT_EQ(row.substr(24), cases[i].field) << row;
+  }
 }
 
 struct GeometryCase {
