@@ -57,9 +57,7 @@ void IniSetFolder(const std::string& folder) { g_folderOverride = folder; }
 
 // Anything else is safe inside the quotes: the reader trims outside them and takes off only the
 // outermost pair, so blanks, "=" and quotes within a value come back as they were.
-bool IniHolds(const std::string& value) {
-  return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
+bool IniHolds(const std::string& value) { return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
 
 int IniToInt(const std::string& text) {
   size_t i = 0;

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -177,8 +177,9 @@ TEST_F(StandInChooser, AChooserDeafToTheEndIsKilledWithWhatItStarted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir + "/pid");
-    Chooser(std::string("trap '' TERM\nsleep 600 & echo $! >\"$DIR/child.new\"; mv \"$DIR/child.new\" \"$DIR/child\"\n") +
-            kWritePid + "\nwait");
+    Chooser(
+        std::string("trap '' TERM\nsleep 600 & echo $! >\"$DIR/child.new\"; mv \"$DIR/child.new\" \"$DIR/child\"\n") +
+        kWritePid + "\nwait");
     AskToEndOnceOpen(c.ask);
     EXPECT_EQ(RequestDir("Select a Folder", dir), "");
     asker.join();
