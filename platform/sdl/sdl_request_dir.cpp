@@ -130,7 +130,7 @@ bool Run(const std::vector<std::string>& args, std::string& out) {
   fcntl(pipefd[0], F_SETFL, fcntl(pipefd[0], F_GETFL) | O_NONBLOCK);
   Output output = Output::Open;
   for (;;) {
-    if (sdl_backend::TakeEventsWhileWaiting() || output == Output::TooLong) {
+    if (sdl_backend::TakeEventsWhileWaiting()) {
       close(pipefd[0]);
       EndChooser(pid);
       return false;
@@ -138,7 +138,7 @@ bool Run(const std::vector<std::string>& args, std::string& out) {
     // The answer is complete once the child has exited, whoever else holds the pipe open. It is
     // reaped only below, after the last look at the window: input given once it is gone is the
     // program's again.
-    if (Exited(pid)) break;
+    if (output == Output::TooLong || Exited(pid)) break;
     if (output == Output::Open) {
       pollfd p{pipefd[0], POLLIN, 0};
       poll(&p, 1, kWatchMs);
@@ -149,15 +149,13 @@ bool Run(const std::vector<std::string>& args, std::string& out) {
   }
   if (output == Output::Open) output = ReadAvailable(pipefd[0], out);
   close(pipefd[0]);
-  if (output == Output::TooLong) {
-    // What it started may still be writing.
-    EndChooser(pid);
-    return false;
-  }
+  // More than a folder path, from the chooser or from something it left writing: no answer, and
+  // whatever is still writing is ended.
+  if (output == Output::TooLong) EndChooser(pid);
   // Input given to the window in the last moments of the chooser is dropped too; a request to end
   // the program stays for the main loop.
   sdl_backend::TakeEventsWhileWaiting();
-  return Reap(pid);
+  return output != Output::TooLong && Reap(pid);
 }
 
 }  // namespace
