@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/ini_files.h"
 #include "app/page_controls.h"
 #include "app/page_switching.h"
 #include "engine/sample.h"
@@ -79,10 +80,23 @@ std::string ParentOf(std::string folder) {
   return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+// The page's folder is kept in the settings file; one whose name the file cannot hold (a line break
+// in it) would come back as another folder at the next start, so it is not taken, and the page and
+// standard error say why.
+bool SettingsHold(int page, const std::string& folder) {
+  if (IniHolds(folder)) return true;
+  SetText(page, FileLabelRef, "Folder not taken: its name holds a line break");
+  std::string shown;
+  for (const char c : folder) shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+  PrintError("Corvane did not take the folder \"" + shown +
+             "\": the settings file cannot keep a folder name with a line break");
+  return false;
+}
+
 // The desktop's folder chooser. A cancelled or missing chooser changes nothing: "" is never a folder.
-bool ChooseFolder(std::string& folder, const std::string& start) {
+bool ChooseFolder(int page, std::string& folder, const std::string& start) {
   const std::string chosen = RequestDir("Select a Folder", start);
-  if (chosen.empty()) return false;
+  if (chosen.empty() || !SettingsHold(page, chosen)) return false;
   folder = chosen;
   return true;
 }
@@ -121,6 +135,7 @@ int OpenSelected() {
     return UIRedraw();
   }
   if (FileType(SampleFile) == 2) {
+    if (!SettingsHold(OpenPage, SampleFile)) return UIRedraw();
     UICurrentDir = SampleFile;
     ShowFolder(OpenPage, UICurrentDir);
     UICurrentFile = 0;
@@ -164,7 +179,7 @@ int PEventsFileLoad(int control) {
     case FolderListRef: ShowFileLabel(); break;
     case 22: Preview(); break;
     case SetRef:
-      if (ChooseFolder(UICurrentDir, UICurrentDir)) {
+      if (ChooseFolder(OpenPage, UICurrentDir, UICurrentDir)) {
         SampleFile = UICurrentDir + "/";
         ShowFolder(OpenPage, UICurrentDir);
       }
@@ -301,7 +316,7 @@ int PEventsFileSave(int control) {
   switch (c.Ref) {
     case OpenFolderRef: {
       const std::string path = SelectedPath(SavePage);
-      if (!path.empty() && FileType(path) == 2) EnterSaveFolder(path);
+      if (!path.empty() && FileType(path) == 2 && SettingsHold(SavePage, path)) EnterSaveFolder(path);
       break;
     }
     case SaveFileRef: SaveVoice(); break;
@@ -316,7 +331,7 @@ int PEventsFileSave(int control) {
     case FolderListRef: SaveListClick(); break;
     case SetRef: {
       std::string folder = UICurrentSaveDir;
-      if (ChooseFolder(folder, UICurrentDir)) {
+      if (ChooseFolder(SavePage, folder, UICurrentDir)) {
         UICurrentSaveDir = folder;
         SampleSaveFile = folder + "/";
         ShowFolder(SavePage, folder);

@@ -18,10 +18,6 @@ std::string Trim(const std::string& s) {
   return s.substr(a, e - a);
 }
 
-// A name or value holding a line break (or a 0 byte, which ends a line when read) would split its
-// line and corrupt the file; such entries are left out.
-bool Writable(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
-
 // The whole file; a read error (or a file cut short while it is read) ends it where it stopped.
 std::string ReadAll(const TStream& in) {
   std::string bytes;
@@ -58,6 +54,10 @@ std::string IniFolder() {
 }
 
 void IniSetFolder(const std::string& folder) { g_folderOverride = folder; }
+
+// Anything else is safe inside the quotes: the reader trims outside them and takes off only the
+// outermost pair, so blanks, "=" and quotes within a value come back as they were.
+bool IniHolds(const std::string& value) { return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
 
 int IniToInt(const std::string& text) {
   size_t i = 0;
@@ -102,15 +102,15 @@ int TIni::Save(const std::string& name) const {
   bool ok = true;
   bool first = true;
   for (const auto& [section, keys] : map) {
-    if (!Writable(section)) continue;
+    if (!IniHolds(section)) continue;
     bool any = false;
-    for (const auto& [key, value] : keys) any = any || (Writable(key) && Writable(value));
+    for (const auto& [key, value] : keys) any = any || (IniHolds(key) && IniHolds(value));
     if (!any) continue;
     if (!first) WriteLine(out, "");
     first = false;
     WriteLine(out, "[" + section + "]");
     for (const auto& [key, value] : keys) {
-      if (Writable(key) && Writable(value)) WriteLine(out, key + "=\"" + value + "\"");
+      if (IniHolds(key) && IniHolds(value)) WriteLine(out, key + "=\"" + value + "\"");
     }
   }
   if (StreamError(out)) ok = false;

@@ -33,6 +33,10 @@ std::string IniFolder();
 // Tests point the settings folder elsewhere; "" goes back to the folder beside the executable.
 void IniSetFolder(const std::string& folder);
 
+// True when `value`, saved, reads back the same: it holds no line break and no 0 byte, each of which
+// ends a line when the file is read. Save leaves out an entry whose section, key or value holds one.
+bool IniHolds(const std::string& value);
+
 // A stored number as an integer: optional blanks and sign, then the leading decimal digits
 // (saturated to the int range); 0 when the text does not begin with a number. Never fails.
 int IniToInt(const std::string& text);

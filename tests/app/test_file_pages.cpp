@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/file_pages.h"
+#include "app/ini_files.h"
 #include "engine/voice_files.h"
 #include "file_size_limit.h"
 #include "large_files.h"
@@ -198,6 +199,58 @@ TEST_F(FilePages, FolderChooserSetsOrKeepsTheFolder) {
   const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Current=\"" + other + "\""), std::string::npos) << text;
   EXPECT_NE(text.find("CurrentSave=\"" + other + "\""), std::string::npos) << text;
+}
+
+// A folder whose name holds a line break cannot be kept in the settings file, so it would not be the
+// folder shown at the next start: from the chooser or from the list, on either page, it is not taken,
+// and the page and standard error say why. A name with quotes and blanks is kept and read back exactly.
+TEST_F(FilePages, AFolderTheSettingsCannotKeepIsNotTakenOneWithQuotesIs) {
+  const std::string broken = files_ + "/a\n";
+  const std::string quoted = files_ + "/q\"uo te ";
+  for (const std::string& f : {broken, quoted}) {
+    fs::create_directory(f);
+    std::ofstream(f + "/x.raw") << "xx";
+  }
+  struct Case {
+    const char* what;
+    int page;
+    int take;  // the button pressed: "Set" (the chooser), else "Open File" or "Open Folder" on the list's entry
+  };
+  const Case cases[] = {
+      {"the open page's chooser", OpenPage, 30},
+      {"the open page's list", OpenPage, 1},
+      {"the save page's chooser", SavePage, 30},
+      {"the save page's list", SavePage, 1},
+  };
+  StartIn({});
+  headless::SetRequestDirAnswer(broken);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage([&] { GoTo(c.page); });
+    if (c.take == 1) Stage([] { Select("a\n"); });
+    testing::internal::CaptureStderr();
+    Stage([&] { Press(c.page, c.take); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(UICurrentDir, files_);
+    EXPECT_EQ(UICurrentSaveDir, files_);
+    EXPECT_EQ(Text(c.page, 21), files_);
+    EXPECT_EQ(Text(c.page, 40), "Folder not taken: its name holds a line break");
+    EXPECT_EQ(err, "Corvane did not take the folder \"" + files_ +
+                       "/a\\n\": the settings file cannot keep a folder name with a line break\n");
+  }
+  headless::SetRequestDirAnswer(quoted);
+  Stage([] { GoTo(OpenPage); });
+  Stage([] { Press(OpenPage, 30); });
+  EXPECT_EQ(UICurrentDir, quoted);
+  Stage([] { GoTo(SavePage); });
+  Stage([] { Select("q\"uo te "); });
+  Stage([] { Press(SavePage, 1); });
+  EXPECT_EQ(UICurrentSaveDir, quoted);
+  Finish();
+  TIniRef back = TIni::Load("corvane.ini");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetKey("Folders", "Current", ""), quoted);
+  EXPECT_EQ(back->GetKey("Folders", "CurrentSave", ""), quoted);
 }
 
 TEST_F(FilePages, PreviewButtonPlaysTheFileAndTouchesNoSlot) {

@@ -153,6 +153,24 @@ TEST_F(SettingsFile, WhatIsSavedLoadsBackTheSame) {
   EXPECT_EQ(Entries(*back), Entries(ini));
 }
 
+// Every value the file says it holds reads back byte for byte: the quotes written around it keep the
+// reader's trimming and its one pair of quotes away from what is inside. Line breaks it cannot hold.
+TEST_F(SettingsFile, ValuesItHoldsReadBackExactly) {
+  const std::vector<std::string> held = {
+      "/m/q\"uo te ", "\"", "\"\"", "\"/m\"", "/m\"", "\" ", " ", "\t/m\t", ";m", "[m]", "m=\"n\"", "\x01\x7f\xff",
+  };
+  TIni ini;
+  for (size_t k = 0; k < held.size(); ++k) {
+    EXPECT_TRUE(IniHolds(held[k])) << held[k];
+    ini.SetKey("Folders", "k" + std::to_string(k), held[k]);
+  }
+  ASSERT_EQ(ini.Save("corvane.ini"), 1);
+  TIniRef back = TIni::Load("corvane.ini");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Entries(*back), Entries(ini));
+  for (const std::string& broken : {"/m/a\n"s, "/m/a\r"s, "\n"s, "/m/a\0b"s}) EXPECT_FALSE(IniHolds(broken));
+}
+
 TEST_F(SettingsFile, MissingFileGivesNoObjectAndLeavesAnEmptyFile) {
   testing::internal::CaptureStdout();
   TIniRef ini = TIni::Load("corvane.ini");

@@ -6,15 +6,20 @@ H=720
 VIEW_PROBE="$(dirname "$0")/view_probe.py"
 TEXT_PROBE="$(dirname "$0")/text_probe.py"
 
-# Starts the program at window size 2 with its open list in folder $1 and its save list in folder $2,
-# and waits for its first settled frame in $WIN.
-start_in_folders() {
-  printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="%s"\r\nCurrentSave="%s"\r\n' "$1" "$2" >"$SETTINGS"
+# Starts the program with the settings file as it is and waits for its first settled frame in $WIN.
+start_settled() {
   start_corvane
   wait_for_line "prog Main event queue"
   WIN=$(corvane_window)
   focus_window "$WIN"
   snap_stable "$WIN"
+}
+
+# Starts the program at window size 2 with its open list in folder $1 and its save list in folder $2,
+# and waits for its first settled frame in $WIN.
+start_in_folders() {
+  printf '[UIScreen]\r\nResolution="2"\r\n[Folders]\r\nCurrent="%s"\r\nCurrentSave="%s"\r\n' "$1" "$2" >"$SETTINGS"
+  start_settled
 }
 
 grid_rect() { python3 "$VIEW_PROBE" rect $W $H "$@"; }

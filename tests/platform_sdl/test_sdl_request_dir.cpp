@@ -8,12 +8,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "large_files.h"
 #include "platform.h"
 #include "sdl/sdl_internal.h"
 
@@ -73,6 +78,38 @@ bool Alive(pid_t pid) {
   return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
 }
 
+// The processes of `group` that still run (its zombies left aside).
+std::vector<pid_t> RunningIn(pid_t group) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream rest(line.substr(end + 2));
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (rest >> state >> parent >> pgrp && pgrp == group && state != 'Z') found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// True once none of `pids` runs and nothing runs in `group`: a process killed goes a moment after the
+// signal is sent. Waits at most a few seconds for what would otherwise run on.
+bool NothingLeft(const std::vector<pid_t>& pids, pid_t group) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    bool any = !RunningIn(group).empty();
+    for (pid_t pid : pids) any = any || Alive(pid);
+    if (!any) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void CloseTheWindow() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -126,6 +163,108 @@ TEST_F(StandInChooser, AChooserThatIgnoresTheRequestToEndIsKilled) {
   ASSERT_GT(chooser, 0);
   EXPECT_FALSE(Alive(chooser));
   EXPECT_EQ(WaitEvent(), EVENT_APPTERMINATE);
+}
+
+// Deaf to the request to end, and so is the child it started (an ignored signal stays ignored in a
+// child): both are killed once the chooser's grace is over, nothing of its group runs on, and the
+// request still reaches the event loop.
+TEST_F(StandInChooser, AChooserDeafToTheEndIsKilledWithWhatItStarted) {
+  struct Case {
+    const char* what;
+    void (*ask)();
+  };
+  const Case cases[] = {{"the window's close", CloseTheWindow}, {"SIGTERM", Terminate}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir + "/pid");
+    Chooser(
+        std::string("trap '' TERM\nsleep 600 & echo $! >\"$DIR/child.new\"; mv \"$DIR/child.new\" \"$DIR/child\"\n") +
+        kWritePid + "\nwait");
+    AskToEndOnceOpen(c.ask);
+    EXPECT_EQ(RequestDir("Select a Folder", dir), "");
+    asker.join();
+    const pid_t chooser = Written("pid");
+    const pid_t child = Written("child");
+    ASSERT_GT(chooser, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(Alive(chooser));
+    EXPECT_TRUE(NothingLeft({child}, chooser)) << "the chooser's child outlived it";
+    if (Alive(child)) kill(child, SIGKILL);
+    EXPECT_EQ(WaitEvent(), EVENT_APPTERMINATE);
+  }
+}
+
+// Output without end, from the chooser or from a helper it leaves behind when it exits, is no answer: it
+// is not kept (the program's memory stays as it was), and whatever writes it is ended. Should the
+// program keep it, a watchdog ends the writer once 64 MB have come, so the test fails rather than the
+// machine.
+TEST_F(StandInChooser, OutputWithoutEndIsNoAnswerAndIsNotKept) {
+  struct Case {
+    const char* what;
+    const char* body;  // writes the writer's pid to "writer"
+  };
+  const Case cases[] = {
+      {"the chooser itself", "echo $$ >\"$DIR/writer\"\nexec yes \"$DIR\""},
+      {"a helper left behind", "yes \"$DIR\" & echo $! >\"$DIR/writer\"\nexit 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir + "/writer");
+    std::filesystem::remove(dir + "/pid");
+    Chooser(std::string(kWritePid) + "\n" + c.body);
+    const long long before = largefiles::ResidentMemory();
+    ASSERT_GT(before, 0);
+    std::atomic<bool> answered{false};
+    long long most = before;
+    std::thread watchdog([&] {
+      while (!answered) {
+        most = std::max(most, largefiles::ResidentMemory());
+        if (most - before > (64 << 20)) {
+          if (const pid_t writer = Written("writer")) kill(writer, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const std::string answer = RequestDir("Select a Folder", dir);
+    answered = true;
+    watchdog.join();
+    EXPECT_EQ(answer, "");
+    EXPECT_LT(most - before, 16 << 20) << "the output was kept";
+    const pid_t chooser = Written("pid");
+    const pid_t writer = Written("writer");
+    ASSERT_GT(chooser, 0);
+    ASSERT_GT(writer, 0);
+    EXPECT_TRUE(NothingLeft({chooser, writer}, chooser)) << "the writer was not ended";
+    if (Alive(writer)) kill(writer, SIGKILL);
+  }
+}
+
+// Only the one line break the chooser ends its answer with is taken off: a folder whose own name ends
+// in a line break (beside one without it), a carriage return or a blank, or holds quotes, is the
+// folder answered.
+TEST_F(StandInChooser, TheFolderAnsweredIsTakenByteForByte) {
+  std::filesystem::create_directory(dir + "/a");
+  struct Case {
+    const char* what;
+    std::string name;
+    bool lineBreak;  // the chooser ends its answer with one (zenity and kdialog do)
+  };
+  const Case cases[] = {
+      {"a plain name", "plain", true},
+      {"a line break at the end of the name", "a\n", true},
+      {"a carriage return at the end", "b\r", true},
+      {"quotes and blanks", "q\"uo te \"", true},
+      {"a blank at the end", "blank ", true},
+      {"an answer without a line break", "bare", false},
+  };
+  Chooser("cat \"$DIR/answer\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir + "/" + c.name;
+    std::filesystem::create_directory(folder);
+    std::ofstream(dir + "/answer", std::ios::binary) << folder << (c.lineBreak ? "\n" : "");
+    EXPECT_EQ(RequestDir("Select a Folder", dir), folder);
+  }
 }
 
 TEST_F(StandInChooser, KeysAndClicksGivenWhileItIsOpenAreDroppedReleasesAndTicksAreKept) {
