@@ -152,6 +152,11 @@ TSound LoadSound(const TAudioSample& sample, int flags = 0);
 // sample gets a copy and the sound plays on what it was made from. Call it on the thread that makes the
 // sounds. nullptr for a Null sample, or when no memory is left for the copy (nothing changed then).
 int16_t* OwnSamples(const TAudioSample& sample);
+// Stops every channel whose sound plays the sample's data as it is now (a sound made before the
+// sample got a copy of its own plays other data and sounds on), and lets go of that sound: once it
+// returns, the mixer never reads the data through those channels, and OwnSamples finds it held by
+// nothing more. Call it on the thread that makes the sounds. Returns how many channels it stopped.
+int StopChannelsOf(const TAudioSample& sample);
 TChannel CueSound(const TSound& sound,
                   const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
 TChannel PlaySound(const TSound& sound, const TChannel& channel = nullptr);  // cue and resume

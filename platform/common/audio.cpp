@@ -172,6 +172,29 @@ int16_t* OwnSamples(const TAudioSample& sample) {
   return sample->samples;
 }
 
+int StopChannelsOf(const TAudioSample& sample) {
+  if (!sample || !sample->storage) return 0;
+  std::vector<TChannel> stopped;
+  std::vector<TSound> sounds;  // let go of after the lock, so the device thread never waits for it
+  {
+    // The device callback mixes only channels in the pool, with this lock held: once they are out of
+    // it, nothing reads the data through them.
+    std::lock_guard<std::mutex> g(audio::Lock());
+    audio::PruneLocked();
+    for (const TChannel& c : audio::S().pool)
+      if (c->sound && c->sound->block == sample->storage) stopped.push_back(c);
+    for (const TChannel& c : stopped) {
+      audio::RemoveLocked(c.get());
+      // A channel kept by its caller would otherwise keep the data shared; a stopped channel's sound
+      // is read by no call before it is cued again.
+      sounds.push_back(std::move(c->sound));
+      c->voice.data = nullptr;
+    }
+  }
+  for (const TChannel& c : stopped) audio::BackendRecord(Call::Stop, *c, 0.0f);
+  return static_cast<int>(stopped.size());
+}
+
 TChannel CueSound(const TSound& sound, const TChannel& channel) {
   TChannel ch = channel ? channel : std::make_shared<TChannelObj>();
   if (!sound) {

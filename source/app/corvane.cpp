@@ -100,7 +100,10 @@ int ProgMain() {
 int ProgEventLoop() {
   while (AppQuit == 0) {
     WaitEvent();
-    switch (EventID()) {
+    const int id = EventID();
+    // A message about an edit answers the key or press that asked for it, and goes with the next.
+    if (id == EVENT_KEYDOWN || id == EVENT_MOUSEDOWN) UITitleMessage.clear();
+    switch (id) {
       case EVENT_APPTERMINATE: AppQuit = 1; break;
       case EVENT_KEYDOWN: EventKeyDown(EventData()); break;
       case EVENT_MOUSEDOWN: EventMouseDown(MouseX(), MouseY()); break;
@@ -108,6 +111,8 @@ int ProgEventLoop() {
       case EVENT_TIMERTICK: EventTimer(); break;
       default: break;
     }
+    // Every edit, whichever way it was asked for, either happened or is said here.
+    UIReportEditFailure();
   }
   return 0;
 }
@@ -132,6 +137,7 @@ int CorvaneStart() {
   TextEntryReset();
   ControlStrokeEnd();
   AppTitle = "Corvane Version 1.0";
+  UITitleMessage.clear();
   g_settings = TIni::Create();
   InitSetup(*g_settings);
   return 0;

@@ -16,6 +16,7 @@
 
 int UIPrevPage = 0;
 int UIMenuShown = 0;
+std::string UITitleMessage;
 
 namespace {
 
@@ -109,6 +110,8 @@ int UIDrawTitleBar(int page) {
   UIDrawBox(0, UIRowHeight / 2, UIWidth - 1, top3);
   DrawLine(0, 2 * UIRowHeight + 1, UIWidth, 2 * UIRowHeight + 1);
   DrawText("CORVANE", 2, 1);
+  // Left of the page title, which is centred and never wide enough to reach it.
+  if (!UITitleMessage.empty()) DrawText(UITitleMessage, 2 + TextWidth("CORVANE   "), 1);
 
   std::string title = "***  " + UIPageMain[page];
   if (!subName.empty()) title += " : " + subName;
@@ -160,4 +163,13 @@ int UIDrawTitleBar(int page) {
   UIDrawGuiButton(UIVoiceX - 20 - 2 * UIVoiceHeight, top3, UIVoiceHeight, UIVoiceHeight, "<", 0, 0, UIColLo, UICol,
                   UIColHi);
   return 0;
+}
+
+int UIReportEditFailure() {
+  if (SampleEditError.empty()) return 0;
+  PrintError("Corvane did not edit the voice: " + SampleEditError);
+  UITitleMessage = SampleEditError;
+  SampleEditError.clear();
+  UIRedraw();
+  return 1;
 }

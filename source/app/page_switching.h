@@ -2,8 +2,13 @@
 // page area are redrawn in full on every change, and the frame is presented.
 #pragma once
 
+#include <string>
+
 extern int UIPrevPage;   // the main page shown before the current one
 extern int UIMenuShown;  // 0: the bottom band shows the two menu rows; else the bottom keyboard
+// Why the last edit of a voice did not happen, shown in the title bar after the program's name until
+// the next key or press; "" shows nothing.
+extern std::string UITitleMessage;
 
 // Shows main page `page` (0..9) at its remembered sub-page; a page without a name does nothing.
 int UISwitchPage(int page);
@@ -16,3 +21,6 @@ int UIRedraw();
 // The top band: name, page title, page keys, voice selector, octave and the current voice's details
 // with the segment slider. Publishes the voice selector geometry (UIVoiceX ...).
 int UIDrawTitleBar(int page);
+// After an event: an edit that did not happen (SampleEditError) is said in the title bar and on standard
+// error, and the engine's record of it is cleared. Returns 1 when there was one.
+int UIReportEditFailure();

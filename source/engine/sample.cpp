@@ -31,6 +31,8 @@ std::string SampleSaveFile;
 std::string SampleOverrideFilename;
 std::string SampleLastLoadedFile;
 TAudioSample SampleTempLoad;
+std::string SampleEditError;
+const char* const SampleNoMemory = "Not enough memory";
 
 // ---- work buffers ----------------------------------------------------------------------------------
 int16_t SegmentClipboardPtr[129] = {};
@@ -98,6 +100,7 @@ int SampleReset() {
   SampleOverrideFilename.clear();
   SampleLastLoadedFile.clear();
   SampleTempLoad = nullptr;
+  SampleEditError.clear();
   SampleLoop = nullptr;
   SampleLoopPtr = nullptr;
   SoundLoop = nullptr;
@@ -182,6 +185,7 @@ int SampleCreate(const std::string& name, const std::string& name2, int length) 
   Sample[v] = CreateAudioSample(length, 44100, SF_MONO16LE);
   AudioPtr[v] = Sample[v] ? Sample[v]->samples : nullptr;
   if (!Sample[v]) {
+    if (length > 0) SampleEditError = SampleNoMemory;
     SampleSet("", v);
   } else {
     SampleSet(name, v);
@@ -190,8 +194,18 @@ int SampleCreate(const std::string& name, const std::string& name2, int length) 
 }
 
 int16_t* SampleWritable(const TAudioSample& buffer) {
+  if (!buffer) return nullptr;
   int16_t* data = OwnSamples(buffer);
-  if (data == nullptr) return nullptr;
+  if (data == nullptr) {
+    // No memory for a copy the notes can keep: the edit goes first, and the notes of that data stop,
+    // so that it is no longer shared and can be written where it is.
+    StopChannelsOf(buffer);
+    data = OwnSamples(buffer);
+  }
+  if (data == nullptr) {
+    SampleEditError = SampleNoMemory;
+    return nullptr;
+  }
   for (int v = 0; v < SampleVoices; v++)
     if (Sample[v] == buffer) AudioPtr[v] = data;
   if (SampleSegment == buffer) SegmentPtr = data;

@@ -46,6 +46,10 @@ extern std::string SampleSaveFile;
 extern std::string SampleOverrideFilename;
 extern std::string SampleLastLoadedFile;  // path of the last file a voice reader opened
 extern TAudioSample SampleTempLoad;       // preview buffer of the open page
+// Why the last edit of a voice did not happen ("Not enough memory"); "" while none failed. The edits set
+// it and never clear it: whoever shows it to the user clears it.
+extern std::string SampleEditError;
+extern const char* const SampleNoMemory;  // "Not enough memory"
 
 // ---- work buffers (created once, never freed or resized) --------------------------------------------
 extern int16_t SegmentClipboardPtr[129];   // one-segment clipboard, 0..127 used
@@ -83,13 +87,15 @@ int SampleSetup();
 int SampleReset();
 // Registers what a slot holds ("" = empty) and clears its harmonic levels.
 int SampleSet(const std::string& file, int voice);
-// Replaces the current slot's voice by a silent mono 16-bit 44100 Hz voice of `length` frames.
+// Replaces the current slot's voice by a silent mono 16-bit 44100 Hz voice of `length` frames; the slot
+// is left empty, and SampleEditError set, when there is no memory for it.
 int SampleCreate(const std::string& name, const std::string& name2, int length);
 // The data of `buffer` (a voice's, the segment loop's) to write into in place. Notes share the data
 // they play, so every in-place edit comes through here: a note still sounding keeps the sound it
-// started with and the buffer gets a copy of its own. The pointers kept to the buffer's data
-// (AudioPtr, SegmentPtr, SampleLoopPtr) follow it. nullptr for a Null buffer, or when no memory is left
-// for the copy: the edit then writes nothing.
+// started with and the buffer gets a copy of its own. When no memory is left for that copy, the notes
+// playing the data stop instead and it is written where it is. The pointers kept to the buffer's data
+// (AudioPtr, SegmentPtr, SampleLoopPtr) follow it. nullptr for a Null buffer, or when the data is still
+// held elsewhere and cannot be copied: the edit then writes nothing and SampleEditError says why.
 int16_t* SampleWritable(const TAudioSample& buffer);
 // Rate of keyboard key n (0..16) in the current octave.
 float SampleGetNote(int n);

@@ -17,9 +17,12 @@ VoiceView EditView(int voice) {
   return view;
 }
 
-// A new buffer at the rate and format of the slot's current one.
+// A new buffer at the rate and format of the slot's current one; Null, with the edit's failure
+// recorded, when there is no memory for it.
 TAudioSample NewBufferLike(int voice, int frames) {
-  return CreateAudioSample(frames, Sample[voice]->hertz, Sample[voice]->format);
+  TAudioSample buffer = CreateAudioSample(frames, Sample[voice]->hertz, Sample[voice]->format);
+  if (!buffer) SampleEditError = SampleNoMemory;
+  return buffer;
 }
 
 void Replace(int voice, const TAudioSample& buffer) {

@@ -1,5 +1,6 @@
 // The create page: a new silent voice of each size in the current slot, then the Display page; a
-// voice that cannot be made, or a control that is not a size button, leaves the old voice alone.
+// voice that cannot be made (which the title bar and standard error say), or a control that is not a
+// size button, leaves the old voice alone.
 #include "app/file_pages.h"
 #include "engine/slot_copy.h"
 #include "program_run.h"
@@ -60,7 +61,11 @@ TEST_F(CreateVoice, AVoiceThatCannotBeMadeLeavesTheOldVoiceAndThePage) {
   });
   const TAudioSample old = Sample[2];
   headless::RefuseAudioSamples(1);
+  headless::ClearDrawCalls();
+  testing::internal::CaptureStderr();
   Stage([] { ClickControl(Find(CreatePage, 5)); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corvane did not edit the voice: Not enough memory\n");
+  EXPECT_TRUE(TitleShows("Not enough memory"));
   EXPECT_EQ(Sample[2], old);
   EXPECT_EQ(AudioPtr[2], old->samples);
   EXPECT_EQ(SampleOk[2], 1);

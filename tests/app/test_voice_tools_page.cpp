@@ -2,6 +2,7 @@
 // range of the voice or on an empty slot, the copies and what they select, the curve buttons, and the
 // curve made from the voice.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "voice_pages.h"
@@ -138,6 +139,44 @@ TEST_F(VoiceToolsPageTest, CopyToTheCurrentSlotSwitchesButChangesNothing) {
   EXPECT_EQ(SampleCurrentVoice, 0);
   EXPECT_EQ(Length(0), 1000);
   EXPECT_EQ(Samples(0, 0, 1000), Count(0, 1000));
+}
+
+// A tool with no memory for what it needs, while a note of the voice sounds: a fade stops the note and
+// happens; a copy onto the end, which needs a new buffer, says why in the title bar and on standard
+// error, and the next press takes the message away.
+TEST_F(VoiceToolsPageTest, AToolWithoutMemoryHappensOrSaysWhyInTheTitleBarAndOnStandardError) {
+  auto titleShows = [](const std::string& text) {
+    for (const auto& d : headless::DrawCalls())
+      if (d.kind == headless::DrawCall::Text && d.text == text && d.y == 1) return true;
+    return false;
+  };
+  auto pressRefused = [&](int ref) {
+    headless::ClearDrawCalls();
+    headless::RefuseAudioSamples(1);
+    testing::internal::CaptureStderr();
+    Stage([ref] { Press(Tools, ref); });
+    headless::RefuseAudioSamples(0);
+    return testing::internal::GetCapturedStderr();
+  };
+  Open(Tools, 1000);
+  Select(Tools, 100, 199);
+  Stage([] { Key(KeyN); });
+  ASSERT_EQ(headless::PlayingChannels(), 1);
+
+  EXPECT_EQ(pressRefused(34), "");  // "Fade out Range (>)"
+  EXPECT_EQ(AudioPtr[0][199], 0);
+  EXPECT_EQ(AudioPtr[0][200], 200);
+  EXPECT_EQ(headless::PlayingChannels(), 0);
+  EXPECT_FALSE(titleShows("Not enough memory"));
+
+  EXPECT_EQ(pressRefused(81), "Corvane did not edit the voice: Not enough memory\n");  // "Copy"
+  EXPECT_EQ(Length(), 1000);
+  EXPECT_TRUE(titleShows("Not enough memory"));
+
+  headless::ClearDrawCalls();
+  Do(Tools, 81);
+  EXPECT_EQ(Length(), 1100);
+  EXPECT_FALSE(titleShows("Not enough memory"));
 }
 
 TEST_F(VoiceToolsPageTest, EachCurveButtonChoosesItsOwnCurve) {

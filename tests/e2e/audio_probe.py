@@ -16,6 +16,8 @@
       "HZ PEAK" of channel CHANNEL (0 left, the default; 1 right) over frames FROM .. FROM + FRAMES:
       the pitch from its rising zero crossings, the peak its largest magnitude; exit status 2 until
       that much has been recorded.
+  loud RAW FROM
+      Exit status 0 once anything after frame FROM is loud (above 1/1000 of full scale), else 2.
   silent RAW FROM SECONDS
       Exit status 0 when the last SECONDS recorded, all after frame FROM, are silent (nothing louder
       than 1/1000 of full scale), else 2.
@@ -93,6 +95,8 @@ def main(argv):
         hz = (len(ups) - 1) * 44100.0 / (ups[-1] - ups[0]) if len(ups) > 1 else 0.0
         print("%.2f %d" % (hz, max(abs(v) for v in x)))
         return 0
+    if cmd == "loud":
+        return 0 if any(abs(v) > LOUD for v in x) else 2
     if cmd == "silent":
         need = int(float(argv[4]) * 44100)
         if len(x) < need or any(abs(v) > LOUD for v in x[-need:]):

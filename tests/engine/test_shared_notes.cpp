@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "engine/curve_tools.h"
@@ -180,17 +181,130 @@ TEST_F(SharedNotes, AnEditCopiesNothingOnceTheNotesHaveEnded) {
   EXPECT_EQ(AudioPtr[0], data);
 }
 
-// An edit that cannot get the memory for a voice of its own writes nothing, and the notes play on.
-TEST_F(SharedNotes, AnEditWithoutMemoryForItsCopyChangesNothing) {
-  const std::vector<int16_t> untouched = MixAround([] {});
-  std::vector<int16_t> before;
-  const std::vector<int16_t> mix = MixAround([&] {
-    before = VoiceData();
+// An edit that cannot get the memory for a copy the notes could keep stops the notes of that voice and
+// writes the voice where it is; a note of another voice plays on.
+TEST_F(SharedNotes, AnEditWithoutMemoryForACopyStopsTheNotesOfThatVoiceAndHappens) {
+  for (const Change& c : kWriters) {
+    SCOPED_TRACE(c.what);
+    Voice(kFrames);
+    SampleCurrentVoice = 1;
+    SampleCreate("Other", "Other", 1000);
+    std::fill_n(AudioPtr[1], 1000, int16_t{300});
+    SampleCurrentVoice = 0;
+    StartNotes();
+    SongVoice[0][1] = 1;
+    SongPlayVoice(1, kNoteA3, 1);
+    ASSERT_EQ(headless::PlayingChannels(), 4);
+    headless::MixFrames(100);
+    const std::vector<int16_t> before = VoiceData();
+    const int16_t* data = AudioPtr[0];
     headless::RefuseAudioSamples(1);
-    SampleSegmentFlip(0, 3);
-  });
-  EXPECT_EQ(mix, untouched);
+    c.run(raw_);
+    EXPECT_NE(VoiceData(), before);
+    EXPECT_EQ(AudioPtr[0], data);
+    EXPECT_EQ(Sample[0]->samples, data);
+    EXPECT_EQ(SampleEditError, "");
+    EXPECT_EQ(headless::PlayingChannels(), 1);
+    EXPECT_EQ(headless::MixFrames(1)[0], 300);  // the other voice's note alone
+    headless::RefuseAudioSamples(0);
+  }
+}
+
+// Where the data is held by more than the channels (a sound kept by the program) and cannot be copied,
+// the edit writes nothing and says why.
+TEST_F(SharedNotes, AnEditOfDataHeldElsewhereWithoutMemoryForACopySaysWhy) {
+  Voice(kFrames);
+  const TSound kept = LoadSound(Sample[0], 0);
+  StartNotes();
+  const std::vector<int16_t> before = VoiceData();
+  headless::RefuseAudioSamples(2);
+  SampleSegmentFlip(0, 3);
   EXPECT_EQ(VoiceData(), before);
+  EXPECT_EQ(SampleEditError, "Not enough memory");
+}
+
+// The tools that make a new buffer, and the creation of a voice, say why when there is no memory for it;
+// the voice stays as it was. With the memory, they say nothing.
+TEST_F(SharedNotes, AToolThatCannotGetItsNewBufferSaysWhy) {
+  const Change tools[] = {
+      {"part of it deleted", [](const std::string&) { SampleVoiceDelete(0, 0, 100); }},
+      {"extended", [](const std::string&) { SampleVoiceExtend(0, 0, 100, 0); }},
+      {"extended reversed", [](const std::string&) { SampleVoiceExtend(0, 0, 100, 1); }},
+      {"copied into another slot", [](const std::string&) { SampleVoiceCopy(1, 0, 0, 500); }},
+  };
+  for (bool refused : {false, true}) {
+    for (const Change& c : tools) {
+      SCOPED_TRACE(std::string(c.what) + (refused ? ", refused" : ""));
+      Voice(kFrames);
+      const TAudioSample voice = Sample[0];
+      const std::vector<int16_t> before = VoiceData();
+      headless::RefuseAudioSamples(refused ? 1 : 0);
+      c.run(raw_);
+      EXPECT_EQ(SampleEditError, refused ? "Not enough memory" : "");
+      if (refused) {
+        EXPECT_EQ(Sample[0], voice);
+        EXPECT_EQ(VoiceData(), before);
+        EXPECT_FALSE(Sample[1]);
+      }
+    }
+    SCOPED_TRACE(refused ? "created, refused" : "created");
+    Voice(kFrames);
+    headless::RefuseAudioSamples(refused ? 1 : 0);
+    SampleCreate("Untitled", "Untitled", 6144);
+    EXPECT_EQ(SampleEditError, refused ? "Not enough memory" : "");
+    // A length that makes no voice is no want of memory.
+    SampleEditError.clear();
+    SampleCreate("Untitled", "Untitled", 0);
+    EXPECT_EQ(SampleEditError, "");
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers reserve terabytes of address space at start
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Under a real limit on the address space that leaves room for a long voice but not for another copy
+// of it, with notes of it sounding: a fade happens or says why, and so does a copy onto its end, which
+// needs a buffer half as long again. Nothing is dropped without a word.
+TEST_F(SharedNotes, UnderAnAddressSpaceLimitAnEditHappensOrSaysWhy) {
+  if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under a sanitizer";
+  constexpr int kLong = 32 << 20;  // 64 MB
+  // The largest size of the voice's last quarter: a fade out leaves it at most a quarter of the saw's 1000.
+  auto lastQuarterPeak = [] {
+    int peak = 0;
+    for (int i = kLong / 4 * 3; i < kLong; i++) peak = std::max(peak, std::abs(static_cast<int>(AudioPtr[0][i])));
+    return peak;
+  };
+  auto underLimit = [&] {
+    Voice(kLong);
+    StartNotes();
+    headless::MixFrames(100);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(largefiles::ProcValue("/proc/self/status", "VmSize:") * 1024 + kLong / 3);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+      std::fprintf(stderr, "no limit could be set\n");
+      std::exit(2);
+    }
+    int failures = 0;
+    auto check = [&](const char* what, bool happened, bool unchanged) {
+      const bool said = SampleEditError == SampleNoMemory;
+      std::fprintf(stderr, "%s: %s\n", what, happened ? "done" : said ? "said why" : "dropped silently");
+      if (!happened && !(said && unchanged)) failures++;
+      SampleEditError.clear();
+    };
+    const TAudioSample voice = Sample[0];
+    SampleVoiceFadeOut(0, 0, kLong - 1);
+    const int peak = lastQuarterPeak();
+    check("fade", peak <= 250, peak > 250);
+    SampleVoiceExtend(0, 0, kLong / 2, 0);
+    check("copy onto the end", Sample[0]->length == kLong + kLong / 2, Sample[0] == voice && lastQuarterPeak() == peak);
+    std::exit(failures == 0 ? 0 : 1);
+  };
+  // With its notes stopped the fade needs no memory at all; the copy needs more than the limit leaves.
+  EXPECT_EXIT(underLimit(), ::testing::ExitedWithCode(0), "fade: done\ncopy onto the end: said why");
 }
 
 // However many notes of a long voice sound, down whichever road, they cost no copy of it.

@@ -287,6 +287,41 @@ TEST_F(MixerTest, ACopyThatCannotBeMadeChangesNothing) {
   EXPECT_EQ(OwnSamples(nullptr), nullptr);
 }
 
+// Stopping the channels of a sample's data stops exactly those that play it as it is now, lets go of
+// their sounds (also of a channel its caller keeps), and leaves the data the sample's own.
+TEST_F(MixerTest, StoppingTheChannelsOfASampleLeavesItsDataUnshared) {
+  TAudioSample s = Mono({100, 200, 300});
+  TAudioSample other = Mono({40, 40, 40});
+  PlaySound(LoadSound(s));
+  TChannel kept = PlaySound(LoadSound(s));
+  PlaySound(LoadSound(s));
+  PlaySound(LoadSound(other));
+  ASSERT_EQ(headless::PlayingChannels(), 4);
+  // A copy now leaves three channels on the old data; the fourth plays another sample.
+  headless::RefuseAudioSamples(1);
+  ASSERT_EQ(OwnSamples(s), nullptr);
+  headless::ClearChannelCalls();
+  EXPECT_EQ(StopChannelsOf(s), 3);
+  EXPECT_EQ(headless::PlayingChannels(), 1);
+  EXPECT_EQ(ChannelPlaying(kept), 0);
+  EXPECT_EQ(headless::ChannelCalls().size(), 3u);
+  for (const auto& c : headless::ChannelCalls()) EXPECT_EQ(c.kind, headless::ChannelCall::Stop);
+  EXPECT_EQ(Left(headless::MixFrames(1))[0], 40);
+  // Nothing holds the data any more: it is written where it is, with no copy.
+  int16_t* data = s->samples;
+  EXPECT_EQ(OwnSamples(s), data);
+  // A channel of a copy made earlier, and samples with no data of their own, are left alone.
+  TChannel onCopy = PlaySound(LoadSound(s));
+  ASSERT_NE(OwnSamples(s), data);
+  EXPECT_EQ(StopChannelsOf(s), 0);
+  EXPECT_EQ(ChannelPlaying(onCopy), 1);
+  EXPECT_EQ(StopChannelsOf(nullptr), 0);
+  // A stopped channel kept by its caller stays harmless.
+  SetChannelRate(kept, 2.0f);
+  ResumeChannel(kept);
+  EXPECT_EQ(ChannelPlaying(kept), 0);
+}
+
 // However many sounds of a long sample play, together they hold about nothing beside it.
 TEST_F(MixerTest, SoundsOfALongSampleCostNoCopyOfIt) {
   constexpr int kFrames = 4 << 20;  // 8 MB
