@@ -118,6 +118,13 @@ void CloseTheWindow() {
 
 void Terminate() { kill(getpid(), SIGTERM); }
 
+// The two ways an end is asked for while the chooser is open.
+struct EndAsked {
+  const char* what;
+  void (*ask)();
+};
+const EndAsked kEndsAsked[] = {{"the window's close", CloseTheWindow}, {"SIGTERM", Terminate}};
+
 constexpr const char* kWritePid = "echo $$ >\"$DIR/pid.new\"; mv \"$DIR/pid.new\" \"$DIR/pid\"";
 
 TEST_F(StandInChooser, TheFolderAnsweredArrivesThoughSomethingTheChooserStartedStillHoldsItsOutput) {
@@ -132,12 +139,7 @@ TEST_F(StandInChooser, TheFolderAnsweredArrivesThoughSomethingTheChooserStartedS
 }
 
 TEST_F(StandInChooser, AnEndAskedForWhileItIsOpenEndsTheChooserAndStillReachesTheEventLoop) {
-  struct Case {
-    const char* what;
-    void (*ask)();
-  };
-  const Case cases[] = {{"the window's close", CloseTheWindow}, {"SIGTERM", Terminate}};
-  for (const Case& c : cases) {
+  for (const EndAsked& c : kEndsAsked) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir + "/pid");
     std::filesystem::remove(dir + "/ended");
@@ -169,12 +171,7 @@ TEST_F(StandInChooser, AChooserThatIgnoresTheRequestToEndIsKilled) {
 // child): both are killed once the chooser's grace is over, nothing of its group runs on, and the
 // request still reaches the event loop.
 TEST_F(StandInChooser, AChooserDeafToTheEndIsKilledWithWhatItStarted) {
-  struct Case {
-    const char* what;
-    void (*ask)();
-  };
-  const Case cases[] = {{"the window's close", CloseTheWindow}, {"SIGTERM", Terminate}};
-  for (const Case& c : cases) {
+  for (const EndAsked& c : kEndsAsked) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir + "/pid");
     Chooser(
