@@ -12,8 +12,8 @@ namespace {
 // cache has its own key (the voice loaders also record the last file they read): the path with the
 // file's stamp when it was read (size, modification and change times, device and inode), so a file
 // rewritten since, or replaced by another under its name, by Corvane or any other program, is read
-// again. It remembers the buffer it made, so a buffer that a voice load put
-// in the preview slot since then is never taken for this file's preview.
+// again. It remembers the buffer it made, so a buffer that a voice load put in the preview slot since
+// then is never taken for this file's preview.
 std::string PreviewFile;
 TFileStamp PreviewStamp;
 TAudioSample PreviewBuffer;
