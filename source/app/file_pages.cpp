@@ -80,16 +80,36 @@ std::string ParentOf(std::string folder) {
   return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+// A folder name as standard error shows it: whole, each byte a terminal would act on (and the
+// backslash, so nothing reads two ways) escaped.
+std::string Escaped(const std::string& name) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\n') shown += "\\n";
+    else if (c == '\r') shown += "\\r";
+    else if (c == '\t') shown += "\\t";
+    else if (c == '\0') shown += "\\0";
+    else if (c == '\\') shown += "\\\\";
+    else if (b < 0x20 || b == 0x7f) shown += std::string("\\x") + hex[b >> 4] + hex[b & 15];
+    else shown += c;
+  }
+  return shown;
+}
+
 // The page's folder is kept in the settings file; one whose name the file cannot hold (a line break
 // in it) would come back as another folder at the next start, so it is not taken, and the page and
-// standard error say why.
+// standard error say why. A zero byte ends every path the system takes, so a name holding one (only a
+// broken chooser gives it) names no folder at all.
 bool SettingsHold(int page, const std::string& folder) {
   if (IniHolds(folder)) return true;
-  SetText(page, FileLabelRef, "Folder not taken: its name holds a line break");
-  std::string shown;
-  for (const char c : folder) shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
-  PrintError("Corvane did not take the folder \"" + shown +
-             "\": the settings file cannot keep a folder name with a line break");
+  const bool zero = folder.find('\0') != std::string::npos;
+  SetText(page, FileLabelRef, zero ? "Folder not taken: its name holds a zero byte"
+                                   : "Folder not taken: its name holds a line break");
+  PrintError("Corvane did not take the folder \"" + Escaped(folder) + "\": " +
+             (zero ? "a folder name cannot hold a zero byte"
+                   : "the settings file cannot keep a folder name with a line break"));
   return false;
 }
 

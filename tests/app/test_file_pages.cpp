@@ -253,6 +253,41 @@ TEST_F(FilePages, AFolderTheSettingsCannotKeepIsNotTakenOneWithQuotesIs) {
   EXPECT_EQ(back->GetKey("Folders", "CurrentSave", ""), quoted);
 }
 
+// A chooser's answer the settings file cannot keep is refused for its own reason, and standard error
+// shows the whole answer, escaped: a zero byte (which no folder name holds) is said as such, not as a
+// line break, and nothing after it is lost.
+TEST_F(FilePages, AChooserAnswerIsRefusedForItsOwnReasonAndShownWhole) {
+  struct Case {
+    std::string answer;
+    const char* label;
+    std::string err;  // standard error after the files' folder
+  };
+  const Case cases[] = {
+      {std::string("/a\0b", 4), "Folder not taken: its name holds a zero byte",
+       "/a\\0b\": a folder name cannot hold a zero byte"},
+      {std::string("/a\0\n", 4), "Folder not taken: its name holds a zero byte",
+       "/a\\0\\n\": a folder name cannot hold a zero byte"},
+      {"/a\r\x1b[2J\\n\n", "Folder not taken: its name holds a line break",
+       "/a\\r\\x1b[2J\\\\n\\n\": the settings file cannot keep a folder name with a line break"},
+  };
+  StartIn({});
+  Stage([] { GoTo(OpenPage); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    headless::SetRequestDirAnswer(files_ + c.answer);
+    testing::internal::CaptureStderr();
+    Stage([] { Press(OpenPage, 30); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(UICurrentDir, files_);
+    EXPECT_EQ(Text(OpenPage, 40), c.label);
+    EXPECT_EQ(err, "Corvane did not take the folder \"" + files_ + c.err + "\n");
+  }
+  Finish();
+  TIniRef back = TIni::Load("corvane.ini");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetKey("Folders", "Current", ""), files_);
+}
+
 TEST_F(FilePages, PreviewButtonPlaysTheFileAndTouchesNoSlot) {
   if (!Sox("--version")) GTEST_SKIP() << "sox is not installed";
   ASSERT_TRUE(Sox("-n -r 22050 -c 1 -b 16 '" + files_ + "/tone.wav' synth 0.1 sine 440"));

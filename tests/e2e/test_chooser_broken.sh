@@ -5,8 +5,8 @@
 # - one deaf to SIGTERM, with a child as deaf, is killed with its child when the program is asked to
 #   end (SIGTERM, the window's close);
 # - one that answers a folder whose name ends in a line break (beside one without it) is refused, and
-#   the page and standard error say why; one that answers a name with quotes and blanks is taken and
-#   shown again at the next start.
+#   the page and standard error say why, and so is one whose answer holds a zero byte; one that answers
+#   a name with quotes and blanks is taken and shown again at the next start.
 # Each time the program ends with status 0 and the settings file exact, and nothing the chooser started
 # is left running.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -109,6 +109,20 @@ close_window "$WIN"
 wait_corvane_exit
 expect_settings "$WORK/open" "$WORK/save" 0 255 0 2
 expect_nothing_left "the chooser answering a line break left something running"
+
+# An answer holding a zero byte names no folder: refused for that reason, and standard error shows
+# the whole answer.
+standin "" 'printf "%s/a\000b\n" "$DIR"'
+start_on_open_page
+click_and_wait $(centre $SET_FOLDER)
+expect_text "$x" $((y + h / 2 - 6)) "Folder not taken: its name holds a zero byte"
+expect_list_row 0 first.raw 0
+grep -qxF "Corvane did not take the folder \"$WORK/a\\0b\": a folder name cannot hold a zero byte" \
+  "$WORK/stderr.log" || { cat -v "$WORK/stderr.log" >&2; fail "standard error does not say why the folder was not taken"; }
+close_window "$WIN"
+wait_corvane_exit
+expect_settings "$WORK/open" "$WORK/save" 0 255 0 2
+expect_nothing_left "the chooser answering a zero byte left something running"
 
 # Quotes and blanks in the name: taken, kept, and the folder shown again at the next start.
 standin "" 'printf "%s\n" "$DIR/q\"uo te "'
