@@ -1,18 +1,28 @@
 // Byte streams over files, little-endian. Reading past the end returns zeros and sets the error flag.
-// A write stream goes to a temporary file beside its target and replaces the target only when every
-// write, the flush and the close succeeded; a failed save never destroys the file that was there.
-// Where no temporary file can be made (a folder closed to new files) nothing is written: the target
+// A write stream writes a new file beside its target and puts it in the target's place only when every
+// write, the flush, the sync and the close succeeded; a failed save never destroys the file that was
+// there. Where no new file can be made (a folder closed to new files) nothing is written: the target
 // is never written in place, since a write that fails there (a full disk, the file-size limit) has
 // already destroyed the old contents, and writing them back would meet the same full disk or limit.
-// The temporary file's name is cut to fit the folder's name length, so every name the folder takes
-// can be saved. The replacement keeps the old file's owner, group and mode as far as the saver may
-// give them. A writer holds a lock on its temporary file until it is in place, so the temporary files
-// of a save that was killed (unlocked) can be told from those of a save still running, and the next
-// save of the same file removes them.
+//
+// The new file has no name while it is written and synced (O_TMPFILE): a save killed then leaves
+// nothing behind. It is named only when complete, with a temporary name cut to fit the folder's name
+// length, and renamed onto the target at once. Where the file system makes no unnamed files, the
+// temporary name is given at the start instead. Either way the writer holds a lock on its file and
+// marks it with an attribute of its own (kUnfinished) before it has a name or right after, and the
+// next save of the same file removes only marked, unlocked files of its temporary names: what a killed
+// save left, never a user's own file of such a name nor the file of a save still running.
+//
+// The replacement keeps the old file's owner, group, mode, access ACL and extended attributes as far
+// as the saver may give them; a new file gets what a plain create with mode 0666 gets (the umask or
+// the folder's default ACL). A save follows symbolic links itself, one hop at a time, so it applies the
+// system's rule for links in sticky, world-writable folders itself too, whatever the machine's setting.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,17 +37,24 @@ struct TStreamObj {
   std::FILE* file = nullptr;
   bool writing = false;
   bool error = false;
-  std::string target;  // the file a write stream replaces
-  std::string temp;    // where a write stream writes until it is closed
-  int lock = -1;       // write streams: holds the temporary file's lock until it is renamed or removed
-  long long size = 0;  // read streams: the file's size at open
-  int failure = 0;     // write streams: the errno of the first write that failed
+  bool unnamed = false;  // write streams: the file has no name until it is complete
+  std::string target;    // the file a write stream replaces
+  std::string dir;       // write streams: the target's folder ("" for the current one)
+  std::string prefix;    // write streams: the temporary names' start, cut to fit the folder
+  std::string temp;      // write streams: the file's temporary name, once it has one
+  int lock = -1;         // write streams: holds the file's lock (and the file) until it is in place
+  long long size = 0;    // read streams: the file's size at open
+  int failure = 0;       // write streams: the errno of the first write that failed
 
   ~TStreamObj();
   int Close();
 };
 
 namespace {
+
+// Marks a file as a save's own until it is in place: the next save removes only such files.
+constexpr char kUnfinished[] = "user.corvane.unfinished";
+constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 std::string& WriteErrorText() {
   static std::string text;
@@ -57,40 +74,70 @@ size_t NameMax(const std::string& dir) {
   return max > 0 ? static_cast<size_t>(max) : 255;
 }
 
-mode_t CurrentUmask() {
-  const mode_t m = umask(0);
-  umask(m);
-  return m;
+// The folder holding `path`, with its slash ("" for the current folder).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The system's rule for links in sticky, world-writable folders such as /tmp: such a link is followed
+// only by its owner, or where its owner owns the folder. Otherwise another user could plant a link
+// there that makes the saver create or replace a file of the link's choosing.
+bool MayFollow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) return true;
+  const std::string dir = FolderOf(link);
+  struct stat folder;
+  if (stat(dir.empty() ? "." : dir.c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return folder.st_uid == st.st_uid;
 }
 
 // Follows a chain of links to the name at its end, so saving through a link keeps the link; also a
-// link that leads nowhere, whose save creates the file it names. Empty (errno ELOOP) for a loop.
+// link that leads nowhere, whose save creates the file it names. Empty (errno ELOOP) for a loop, and
+// (errno EACCES) for a link the rule above does not let the saver follow.
 std::string ResolveLink(const std::string& path) {
   std::string p = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
     if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (!MayFollow(p, st)) {
+      errno = EACCES;
+      return "";
+    }
     std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
     const ssize_t n = readlink(p.c_str(), to.data(), to.size());
     if (n <= 0 || static_cast<size_t>(n) >= to.size()) return p;  // changed under us: stat decides
     const std::string next(to.data(), static_cast<size_t>(n));
-    const size_t slash = p.rfind('/');
-    p = next[0] == '/' || slash == std::string::npos ? next : p.substr(0, slash + 1) + next;
+    p = next[0] == '/' ? next : FolderOf(p) + next;
   }
   errno = ELOOP;
   return "";
 }
 
-// What mkostemp puts in place of "XXXXXX".
+constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Six characters of the temporary names' alphabet, picked at random.
+std::string TempSuffix() {
+  unsigned char r[6] = {};
+  if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
+    static unsigned n = 0;
+    const unsigned long long v = (static_cast<unsigned long long>(getpid()) << 20) ^ ++n ^ reinterpret_cast<uintptr_t>(&n);
+    for (int i = 0; i < 6; ++i) r[i] = static_cast<unsigned char>(v >> (i * 7));
+  }
+  std::string s(6, 'A');
+  for (int i = 0; i < 6; ++i) s[static_cast<size_t>(i)] = kNameChars[r[i] % (sizeof kNameChars - 1)];
+  return s;
+}
+
 bool IsTempSuffix(const char* s) {
   for (int i = 0; i < 6; ++i)
-    if (!(('A' <= s[i] && s[i] <= 'Z') || ('a' <= s[i] && s[i] <= 'z') || ('0' <= s[i] && s[i] <= '9'))) return false;
+    if (s[i] == '\0' || std::strchr(kNameChars, s[i]) == nullptr) return false;
   return s[6] == '\0';
 }
 
-// Removes the temporary files that killed saves of this target left in `dir`: only names of exactly
-// the writer's pattern (`prefix` + six mkstemp characters), only regular files of this user, and only
-// those no writer holds locked (a running save keeps its lock; a killed one's went with it).
+// Removes what killed saves of this target left in `dir`: only regular files of exactly the temporary
+// names' pattern (`prefix` + six characters) with one name, that carry the writer's mark and that no
+// writer holds locked (a running save keeps its lock; a killed one's went with it).
 void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return;
@@ -99,35 +146,121 @@ void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
       continue;
     const std::string path = dir + e->d_name;
     struct stat named, opened;
-    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid()) continue;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) continue;
+    // A leftover has the mode of the file it was to replace, which the saver may write but not read.
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     // Still the same file once locked: not one renamed into place meanwhile and another made under the name.
     if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino)
+        fgetxattr(fd, kUnfinished, nullptr, 0) >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
       unlink(path.c_str());
     close(fd);
   }
   closedir(d);
 }
 
-// Gives the finished temporary file the owner, group and mode of the file it replaces (`old`), or a
-// new file's mode. Root may keep any owner; others may keep the group when it is one of theirs, else
-// the file is theirs. Set-user-id and set-group-id are kept only with the owner or group they were
-// for. The mode comes last: changing the owner clears those bits.
-void KeepOwnerAndMode(int fd, const struct stat* old) {
-  if (!old) {
-    fchmod(fd, 0666 & ~CurrentUmask());
-    return;
+// The value of attribute `name` of the file at `path` (not following a last link); false where it has none.
+bool GetAttribute(const std::string& path, const char* name, std::vector<char>& value) {
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = lgetxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<size_t>(size));
+    const ssize_t got = lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // grew meanwhile: ask again
   }
+  return false;
+}
+
+// The names of the attributes of the file at `path`, each ending in '\0'.
+std::vector<char> AttributeNames(const std::string& path) {
+  std::vector<char> names;
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = llistxattr(path.c_str(), nullptr, 0);
+    if (size <= 0) return {};
+    names.resize(static_cast<size_t>(size));
+    const ssize_t got = llistxattr(path.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<size_t>(got));
+      return names;
+    }
+    if (errno != ERANGE) return {};
+  }
+  return {};
+}
+
+// The permission bits an access ACL (as the kernel stores it: a version, then entries of a tag, the
+// permissions and an id, little-endian) gives the owning group: its group entry within the mask.
+// -1 for a value that is no such ACL.
+int OwningGroupBits(const std::vector<char>& acl) {
+  const auto u16 = [&](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(acl[at]) | (static_cast<unsigned char>(acl[at + 1]) << 8));
+  };
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0) return -1;
+  int group = -1, mask = 7;
+  for (size_t at = 4; at < acl.size(); at += 8) {
+    const unsigned tag = u16(at), perm = u16(at + 2) & 7;
+    if (tag == 0x04) group = static_cast<int>(perm);  // ACL_GROUP_OBJ
+    if (tag == 0x10) mask = static_cast<int>(perm);   // ACL_MASK
+  }
+  return group < 0 ? -1 : group & mask;
+}
+
+// Gives the complete new file the owner, group, mode, access ACL and extended attributes of the file
+// it replaces (`old`, at `target`). A new file keeps what its creation gave it. Root may keep any
+// owner; others may keep the group when it is one of theirs, else the file is theirs. Set-user-id and
+// set-group-id are kept only with the owner or group they were for. The order matters: a change of
+// owner clears those bits and may drop security attributes, so it comes first; the ACL's mask is the
+// mode's group bits, so the ACL comes after the mode. Until the ACL is in place the group bits are
+// those of the ACL's owning-group entry, so where it cannot be kept no one gains access.
+void KeepOwnerModeAndAttributes(int fd, const struct stat* old, const std::string& target) {
+  if (!old) return;
   if (fchown(fd, old->st_uid, old->st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), old->st_gid);
   struct stat now;
-  if (fstat(fd, &now) != 0) return;  // keeps mkstemp's 0600
+  if (fstat(fd, &now) != 0) return;  // keeps the file's private creation mode
   mode_t mode = old->st_mode & 07777;
   if (now.st_uid != old->st_uid) mode &= ~S_ISUID;
   if (now.st_gid != old->st_gid) mode &= ~S_ISGID;
+  const std::vector<char> names = AttributeNames(target);
+  std::vector<char> acl;
+  const bool hasAcl = GetAttribute(target, kAccessAcl, acl);
+  const int groupBits = hasAcl ? OwningGroupBits(acl) : -1;
+  if (hasAcl) mode = (mode & ~S_IRWXG) | (groupBits >= 0 ? static_cast<mode_t>(groupBits) << 3 : 0);
   fchmod(fd, mode);
+  std::vector<char> value;
+  for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    if (std::strcmp(name, kUnfinished) == 0 || !GetAttribute(target, name, value)) continue;
+    fsetxattr(fd, name, value.data(), value.size(), 0);  // what the saver may not set stays behind
+  }
+  // A file that had no ACL gets none from its folder's default ACL either.
+  if (!hasAcl) fremovexattr(fd, kAccessAcl);
+}
+
+// Whether the unnamed file `fd` can be given a name: through /proc, or directly where the saver may.
+bool CanName(int fd) {
+  struct stat a, b;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return (stat(self.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev) ||
+         geteuid() == 0;
+}
+
+// Gives the unnamed file `fd` a free temporary name in `dir`; the name, or "" (errno set).
+std::string GiveName(int fd, const std::string& dir, const std::string& prefix) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = dir + prefix + TempSuffix();
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno == ENOENT && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return name;
+    if (errno != EEXIST) return "";
+  }
+  errno = EEXIST;
+  return "";
 }
 
 size_t Read(const TStream& s, void* buffer, size_t count) {
@@ -182,16 +315,23 @@ int TStreamObj::Close() {
     ok = false;
   };
   if (std::fflush(f) != 0 || std::ferror(f)) fail();
-  if (ok) {
-    struct stat old;
-    KeepOwnerAndMode(fileno(f), stat(target.c_str(), &old) == 0 ? &old : nullptr);
-  }
   if (ok && fsync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) fail();
   if (std::fclose(f) != 0) fail();
+  // Owner and mode only now: a named file that a kill during the sync leaves is the saver's own.
+  if (ok) {
+    struct stat old;
+    KeepOwnerModeAndAttributes(lock, stat(target.c_str(), &old) == 0 ? &old : nullptr, target);
+  }
+  if (ok && unnamed) {
+    temp = GiveName(lock, dir, prefix);
+    if (temp.empty()) fail();
+  }
   if (ok && std::rename(temp.c_str(), target.c_str()) != 0) fail();
-  if (!ok) unlink(temp.c_str());
+  if (!ok && !temp.empty()) unlink(temp.c_str());
+  // After the rename, so that until then a kill leaves a file the next save knows as a leftover.
+  if (ok) fremovexattr(lock, kUnfinished);
   temp.clear();
-  if (lock >= 0) close(lock);
+  close(lock);
   lock = -1;
   if (!ok) {
     error = true;
@@ -238,9 +378,8 @@ TStream WriteStream(const std::string& path) {
   // A write-protected file stays protected: replacing it through its folder would bypass that.
   if (exists && access(target.c_str(), W_OK) != 0) return Failed(errno, TStream());
 
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string dir = FolderOf(target);
+  const std::string base = target.substr(dir.size());
   // A name the folder cannot hold is refused before anything is written.
   const size_t nameMax = NameMax(dir);
   if (base.size() > nameMax) return Failed(ENAMETOOLONG, TStream());
@@ -249,28 +388,49 @@ TStream WriteStream(const std::string& path) {
   const std::string prefix = "." + base.substr(0, room) + ".tmp.";
   // Before this save adds its own, so the space a killed save of this file took is there again.
   RemoveLeftovers(dir, prefix);
-  std::string tmpl = dir + prefix + "XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Failed(errno, TStream());
-  const std::string temp = name.data();
-  // The lock belongs to the open file, which a second descriptor keeps open past the stream's close
-  // until the rename. Where the file system takes no locks, leftovers there are simply never removed.
+
+  // Mode 0666 as any new file: the umask or the folder's default ACL decides, and a replaced file's
+  // mode is given when complete. An unnamed file can be read only through this process meanwhile.
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const bool unnamed = fd >= 0 && CanName(fd);
+  if (fd >= 0 && !unnamed) close(fd);
+  std::string temp;
+  if (!unnamed) {
+    // Only a file system that makes no unnamed files (or a system without /proc) gets a named one.
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Failed(errno, TStream());
+    // Private while written when it replaces a file; as any new file otherwise.
+    const mode_t mode = exists ? 0600 : 0666;
+    fd = -1;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+      temp = dir + prefix + TempSuffix();
+      fd = open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return Failed(errno, TStream());
+  }
+  // The lock and the mark come before another save can see the file by name, or at once after, where
+  // only the mark then tells the next save that the file is a save's own; the lock then tells it that
+  // this save is still running. The lock belongs to the open file, which a second descriptor keeps
+  // open past the stream's close until the rename. Where the file system takes no locks or no
+  // attributes of users, leftovers there are never removed.
   const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (lock >= 0) flock(lock, LOCK_EX | LOCK_NB);
-  std::FILE* f = fdopen(fd, "wb");
+  std::FILE* f = lock >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
     const int err = errno;
     close(fd);
-    unlink(temp.c_str());
+    if (!temp.empty()) unlink(temp.c_str());
     if (lock >= 0) close(lock);
     return Failed(err, TStream());
   }
+  flock(lock, LOCK_EX | LOCK_NB);
+  fsetxattr(lock, kUnfinished, "", 0, 0);
   auto s = std::make_shared<TStreamObj>();
   s->file = f;
   s->writing = true;
+  s->unnamed = unnamed;
   s->target = target;
+  s->dir = dir;
+  s->prefix = prefix;
   s->temp = temp;
   s->lock = lock;
   return s;

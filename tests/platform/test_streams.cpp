@@ -1,14 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <pwd.h>
+#include <seccomp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -431,11 +439,86 @@ TEST_F(StreamsTest, ALinkEvenOneLeadingNowhereIsSavedThrough) {
   EXPECT_EQ(Names(), before);
 }
 
-// A save running in another process: it has written `bytes` into its temporary file and waits for
-// `Finish` (or to be killed) before it closes the stream.
+// What the system does to a save part-way, set up in a child process before it saves: a file system
+// that makes no unnamed files, one that takes no attributes, a kill during the final sync or just
+// before the rename, and a pause after the temporary file is made and before it is locked (where a
+// second save may run).
+enum Fault : unsigned {
+  kNoUnnamedFiles = 1,
+  kNoAttributes = 2,
+  kKilledInSync = 4,
+  kKilledAtRename = 8,
+  kPausedBeforeLock = 16,
+};
+
+int gPauseReady = -1, gPauseGo = -1;
+
+// The pause: tells the test, waits for it, and goes on as if the lock was taken.
+void PauseAtLock(int, siginfo_t*, void* context) {
+  char b = 'p';
+  (void)!write(gPauseReady, &b, 1);
+  (void)!read(gPauseGo, &b, 1);
+#if defined(__x86_64__)
+  static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RAX] = 0;
+#endif
+}
+
+// Sets up `faults` in this (child) process; whether it could. A pause reports on `ready` and waits
+// for `go` to close.
+bool SetUpFaults(unsigned faults, int ready = -1, int go = -1) {
+  if (faults == 0) return true;
+  scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
+  if (!ctx) return false;
+  bool ok = true;
+  const auto rule = [&](uint32_t action, int call, std::vector<scmp_arg_cmp> args = {}) {
+    ok = ok && seccomp_rule_add_array(ctx, action, call, static_cast<unsigned>(args.size()), args.data()) == 0;
+  };
+  if (faults & kNoUnnamedFiles) {
+    rule(SCMP_ACT_ERRNO(EOPNOTSUPP), SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, __O_TMPFILE, __O_TMPFILE)});
+    rule(SCMP_ACT_ERRNO(EOPNOTSUPP), SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, __O_TMPFILE, __O_TMPFILE)});
+  }
+  if (faults & kNoAttributes)
+    for (int call : {SCMP_SYS(fsetxattr), SCMP_SYS(setxattr), SCMP_SYS(lsetxattr)})
+      rule(SCMP_ACT_ERRNO(EOPNOTSUPP), call);
+  if (faults & kKilledInSync)
+    for (int call : {SCMP_SYS(fsync), SCMP_SYS(fdatasync)}) rule(SCMP_ACT_KILL_PROCESS, call);
+  if (faults & kKilledAtRename)
+    for (int call : {SCMP_SYS(rename), SCMP_SYS(renameat), SCMP_SYS(renameat2)}) rule(SCMP_ACT_KILL_PROCESS, call);
+  if (faults & kPausedBeforeLock) {
+    gPauseReady = ready;
+    gPauseGo = go;
+    struct sigaction sa = {};
+    sa.sa_sigaction = PauseAtLock;
+    sa.sa_flags = SA_SIGINFO;
+    ok = ok && sigaction(SIGSYS, &sa, nullptr) == 0;
+    rule(SCMP_ACT_TRAP, SCMP_SYS(flock));
+  }
+  ok = ok && seccomp_load(ctx) == 0;
+  seccomp_release(ctx);
+  return ok;
+}
+
+// Runs `body` in a child process with `faults` set up; whether it ended well (a failed expectation in
+// it is printed there).
+bool InChild(unsigned faults, const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!SetUpFaults(faults)) ADD_FAILURE() << "the faults could not be set up";
+    else body();
+    std::fflush(nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A save running in another process: it has written `bytes` into its file and waits for `Finish` (or
+// to be killed) before it closes the stream; with kPausedBeforeLock it waits instead where it would
+// lock its file, and goes on at `Finish`.
 class SaveInChild {
  public:
-  SaveInChild(const std::string& path, const std::string& bytes) {
+  SaveInChild(const std::string& path, const std::string& bytes, unsigned faults = 0) {
     int ready[2], go[2];
     if (pipe(ready) != 0 || pipe(go) != 0) return;
     std::fflush(nullptr);
@@ -443,10 +526,12 @@ class SaveInChild {
     if (pid_ == 0) {
       close(ready[0]);
       close(go[1]);
+      signal(SIGPIPE, SIG_IGN);
+      if (!SetUpFaults(faults, ready[1], go[0])) std::_Exit(2);
       TStream s = WriteStream(path);
       WriteString(s, bytes);
       char b = 0;
-      const bool told = write(ready[1], &b, 1) == 1;
+      const bool told = (faults & kPausedBeforeLock) != 0 || write(ready[1], &b, 1) == 1;
       (void)!read(go[0], &b, 1);
       std::_Exit(told && CloseStream(s) == 1 ? 0 : 1);
     }
@@ -476,12 +561,13 @@ class SaveInChild {
   bool started_ = false;
 };
 
-// A save killed part-way keeps the old file but leaves its temporary file. The next save of that file
-// removes it, and nothing else: not the temporary file of a save still running, nor anything of
-// another shape, type or owner than the writer's own.
+// Where the file system makes no unnamed files, a save killed part-way keeps the old file but leaves
+// its named temporary file. The next save of that file removes it, and nothing else: not the
+// temporary file of a save still running, nor anything of another shape or type, nor a user's own
+// file of just such a name, which a save did not make.
 TEST_F(StreamsTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft) {
   Put("voice.wav", "old");
-  SaveInChild killed(Path("voice.wav"), std::string(8 << 20, 'k'));
+  SaveInChild killed(Path("voice.wav"), std::string(8 << 20, 'k'), kNoUnnamedFiles);
   ASSERT_TRUE(killed.Started());
   killed.Kill();
   std::vector<std::string> names = Names();
@@ -492,7 +578,8 @@ TEST_F(StreamsTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft) {
   EXPECT_EQ(Get("voice.wav"), "old");
 
   for (const char* name : {".voice.wav.tmp.Ab1", ".voice.wav.tmp.Ab1Cd2E", ".voice.wav.tmp.Ab-Cd2",
-                           "voice.wav.tmp.Ab1Cd2", ".other.wav.tmp.Ab1Cd2", ".voice.wav.tmp.Nobody"})
+                           "voice.wav.tmp.Ab1Cd2", ".other.wav.tmp.Ab1Cd2", ".voice.wav.tmp.Nobody",
+                           ".voice.wav.tmp.AbC123"})
     Put(name, "by hand");
   ordinaryuser::Give(Path(".voice.wav.tmp.Nobody"));
   ASSERT_EQ(mkdir(Path(".voice.wav.tmp.Folder").c_str(), 0700), 0);
@@ -503,7 +590,7 @@ TEST_F(StreamsTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft) {
   const std::vector<std::string> kept = names;
 
   // The next save removes the leftover as it starts.
-  SaveInChild running(Path("voice.wav"), "running");
+  SaveInChild running(Path("voice.wav"), "running", kNoUnnamedFiles);
   ASSERT_TRUE(running.Started());
   names = Names();
   ASSERT_EQ(names.size(), kept.size() + 1);
@@ -521,6 +608,240 @@ TEST_F(StreamsTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft) {
   EXPECT_TRUE(running.Finish());
   EXPECT_EQ(Get("voice.wav"), "running");
   EXPECT_EQ(Names(), kept);
+}
+
+// A save killed at any point, where the file system makes unnamed files and where it does not, keeps
+// the old file, and once the next save of that file is done nothing of it is left: also where root
+// saved another user's file and was killed during the final sync. Files of users that merely have the
+// temporary names' shape stay, whoever they belong to.
+TEST_F(StreamsTest, ASaveKilledAtAnyPointLeavesNothingOnceTheNextSaveIsDone) {
+  ASSERT_EQ(geteuid(), 0u) << "saving another user's file needs root";
+  const ordinaryuser::Ids nobody = ordinaryuser::User();
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    unsigned faults;
+    bool killedWhileWriting;  // else by the faults, as it closes the stream
+    bool leavesNothing;       // even before the next save
+  } cases[] = {
+      {"unnamed, killed while writing", 0, true, true},
+      {"unnamed, killed during the sync", kKilledInSync, false, true},
+      {"unnamed, killed just before the rename", kKilledAtRename, false, false},
+      {"named, killed while writing", kNoUnnamedFiles, true, false},
+      {"named, killed during the sync", kNoUnnamedFiles | kKilledInSync, false, false},
+      {"named, killed just before the rename", kNoUnnamedFiles | kKilledAtRename, false, false},
+  };
+  const std::vector<std::string> users = {".voice.wav.tmp.AbC123", ".voice.wav.tmp.XyZ789", "voice.wav"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("voice.wav", "old");
+    ASSERT_EQ(chown(Path("voice.wav").c_str(), nobody.uid, nobody.gid), 0);
+    ASSERT_EQ(chmod(Path("voice.wav").c_str(), 0640), 0);
+    Put(users[0], "nobody's own");
+    ordinaryuser::Give(Path(users[0]));
+    Put(users[1], "root's own");
+    {
+      SaveInChild save(Path("voice.wav"), std::string(8 << 20, 'k'), c.faults);
+      ASSERT_TRUE(save.Started());
+      if (c.killedWhileWriting)
+        save.Kill();
+      else
+        EXPECT_FALSE(save.Finish()) << "the save was not killed";
+    }
+    EXPECT_EQ(Get("voice.wav"), "old");
+    if (c.leavesNothing) {
+      EXPECT_EQ(Names(), users);
+    }
+    EXPECT_TRUE(Save(Path("voice.wav"), "new")) << StreamWriteError();
+    EXPECT_EQ(Names(), users);
+    EXPECT_EQ(Get("voice.wav"), "new");
+    EXPECT_EQ(Get(users[0]), "nobody's own");
+    EXPECT_EQ(Get(users[1]), "root's own");
+    struct stat st;
+    ASSERT_EQ(stat(Path("voice.wav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody.uid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_LT(getxattr(Path("voice.wav").c_str(), "user.corvane.unfinished", nullptr, 0), 0) << "still marked";
+    for (const std::string& name : Names()) ASSERT_EQ(unlink(Path(name).c_str()), 0);
+  }
+}
+
+// Two saves of one file at once: the second runs while the first has made its file and not yet locked
+// it. Both succeed, and the file is the whole of the last one to finish.
+TEST_F(StreamsTest, TwoSavesAtOnceBothSucceed) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the pause at the lock resumes the save on x86-64 only";
+#endif
+  for (unsigned faults : {0u, unsigned{kNoUnnamedFiles}}) {
+    SCOPED_TRACE(faults ? "named" : "unnamed");
+    Put("voice.wav", "old");
+    SaveInChild first(Path("voice.wav"), "first", faults | kPausedBeforeLock);
+    ASSERT_TRUE(first.Started());
+    EXPECT_TRUE(Save(Path("voice.wav"), "second")) << StreamWriteError();
+    EXPECT_EQ(Get("voice.wav"), "second");
+    EXPECT_TRUE(first.Finish()) << "the first save failed";
+    EXPECT_EQ(Get("voice.wav"), "first");
+    EXPECT_EQ(Names(), std::vector<std::string>{"voice.wav"});
+  }
+}
+
+// The system's rule for links in sticky, world-writable folders (such as /tmp), applied to each link of
+// a save's chain whatever the machine's own setting: such a link is followed only by its owner or where
+// its owner owns the folder. A link the rule forbids writes nothing anywhere and says why.
+TEST_F(StreamsTest, ALinkInASharedStickyFolderIsFollowedOnlyAsTheSystemsRuleAllows) {
+  ASSERT_EQ(geteuid(), 0u) << "links of other users need root to make";
+  const ordinaryuser::Ids nobody = ordinaryuser::User();
+  const uid_t root = 0;
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool asNobody;  // the saver; else root
+    bool followed;
+  } cases[] = {
+      {"nobody's link in root's sticky, world-writable folder", 01777, root, nobody.uid, false, false},
+      {"nobody's link in a sticky folder that only its owner writes", 01755, root, nobody.uid, false, true},
+      {"nobody's link in a world-writable folder that is not sticky", 0777, root, nobody.uid, false, true},
+      {"nobody's link in a sticky, world-writable folder of nobody's", 01777, nobody.uid, nobody.uid, false, true},
+      {"root's own link in a sticky, world-writable folder of nobody's", 01777, nobody.uid, root, false, true},
+      {"root's link in root's sticky, world-writable folder, followed by nobody", 01777, root, root, true, true},
+      {"nobody's own link, followed by nobody", 01777, root, nobody.uid, true, true},
+  };
+  ASSERT_EQ(mkdir(Path("private").c_str(), 0755), 0);
+  ordinaryuser::Give(Path("private"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(mkdir(Path("shared").c_str(), 0700), 0);
+    ASSERT_EQ(chown(Path("shared").c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(chmod(Path("shared").c_str(), c.folderMode), 0);
+    Put("private/existing.conf", "old");
+    ordinaryuser::Give(Path("private/existing.conf"));
+    struct Link {
+      std::string name, to;
+    } links[] = {{"shared/voice.wav", Path("private/created.conf")}, {"shared/other.wav", "../private/existing.conf"}};
+    for (const Link& l : links) {
+      ASSERT_EQ(symlink(l.to.c_str(), Path(l.name).c_str()), 0);
+      ASSERT_EQ(lchown(Path(l.name).c_str(), c.linkOwner, 0), 0);
+    }
+    const auto saves = [&] {
+      for (const Link& l : links) {
+        TStream s = WriteStream(Path(l.name));
+        EXPECT_EQ(s != nullptr, c.followed) << l.name;
+        EXPECT_EQ(StreamWriteError(), c.followed ? "" : "Permission denied") << l.name;
+        WriteString(s, "new");
+        CloseStream(s);
+      }
+    };
+    if (c.asNobody)
+      AsOrdinaryUser(saves);
+    else
+      saves();
+    EXPECT_EQ(Get("private/existing.conf"), c.followed ? "new" : "old");
+    EXPECT_EQ(access(Path("private/created.conf").c_str(), F_OK) == 0, c.followed);
+    TDir d = ReadDir(Path("shared"));
+    int entries = 0;
+    while (!NextFile(d).empty()) ++entries;
+    EXPECT_EQ(entries, 4) << "the shared folder holds more than its two links";
+    EXPECT_EQ(std::system(("rm -rf '" + Path("shared") + "' '" + Path("private") + "'/*").c_str()), 0);
+  }
+
+  // A chain is checked link by link: root's own link leads on to one nobody planted.
+  ASSERT_EQ(mkdir(Path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(symlink("shared/planted", Path("mine").c_str()), 0);
+  ASSERT_EQ(symlink(Path("private/created.conf").c_str(), Path("shared/planted").c_str()), 0);
+  ASSERT_EQ(lchown(Path("shared/planted").c_str(), nobody.uid, nobody.gid), 0);
+  EXPECT_FALSE(WriteStream(Path("mine")));
+  EXPECT_EQ(StreamWriteError(), "Permission denied");
+  EXPECT_NE(access(Path("private/created.conf").c_str(), F_OK), 0);
+}
+
+// An access ACL as the kernel stores it: entries of a tag, permissions and an id (ids only for named
+// users and groups).
+std::string Acl(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string v("\x02\0\0\0", 4);
+  for (const auto& [tag, perm, id] : entries)
+    for (uint32_t x : {tag | (perm << 16), id})
+      for (int i = 0; i < 4; ++i) v.push_back(static_cast<char>(x >> (8 * i)));
+  return v;
+}
+constexpr uint32_t kUndefined = 0xffffffff;
+std::string GetAttr(const std::string& path, const char* name) {
+  char value[512];
+  const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+// A replaced file keeps its access ACL and its other extended attributes, saved by root or by its
+// owner; where the ACL cannot be kept, the group gets no more than it had (the ACL's owning-group
+// entry, not its mask). A file that had no ACL gets none from the folder's default ACL, and a new file
+// gets what a plain create gets there: the default ACL, within mode 0666.
+TEST_F(StreamsTest, AReplacedFileKeepsItsAclAndAttributes) {
+  ASSERT_EQ(geteuid(), 0u) << "giving files to other users needs root";
+  const ordinaryuser::Ids nobody = ordinaryuser::User();
+  const passwd* pw = getpwnam("daemon");
+  const uint32_t daemon = pw ? pw->pw_uid : 1;
+  const std::string acl = Acl({{1, 6, kUndefined}, {2, 6, daemon}, {4, 4, kUndefined}, {0x10, 6, kUndefined},
+                               {0x20, 0, kUndefined}});
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("voices").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Path("voices").c_str(), 0777), 0);
+  const std::string path = Path("voices/voice.wav");
+  Put("voices/voice.wav", "old");
+  if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      setxattr(path.c_str(), "user.comment", "take 3", 6, 0) != 0)
+    GTEST_SKIP() << "this file system takes no ACLs or attributes of users: " << std::strerror(errno);
+  const gid_t users = SharedGroup();
+  struct Case {
+    const char* what;
+    bool asNobody;
+    unsigned faults;
+    bool kept;
+    mode_t mode;
+  } cases[] = {
+      {"by root", false, 0, true, 0660},
+      {"by its owner", true, 0, true, 0660},
+      {"by root where the file system takes no attributes", false, kNoAttributes, false, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("voices/voice.wav", "old");
+    ASSERT_EQ(chown(path.c_str(), nobody.uid, users), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    ASSERT_EQ(setxattr(path.c_str(), "user.comment", "take 3", 6, 0), 0);
+    const auto save = [&] { EXPECT_TRUE(Save(path, "new")) << StreamWriteError(); };
+    if (c.asNobody)
+      AsOrdinaryUser(save, {users});
+    else
+      EXPECT_TRUE(InChild(c.faults, save));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(Get("voices/voice.wav"), "new");
+    EXPECT_EQ(st.st_uid, nobody.uid);
+    EXPECT_EQ(st.st_gid, users);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(GetAttr(path, "system.posix_acl_access") == acl, c.kept);
+    EXPECT_EQ(GetAttr(path, "user.comment"), c.kept ? "take 3" : "(none)");
+  }
+
+  // The folder's default ACL: a file that had no ACL keeps having none, a new file gets it.
+  ASSERT_EQ(setxattr(Path("voices").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  Put("voices/plain.wav", "old");
+  ASSERT_EQ(chmod(Path("voices/plain.wav").c_str(), 0600), 0);
+  ASSERT_EQ(removexattr(Path("voices/plain.wav").c_str(), "system.posix_acl_access"), 0);
+  const mode_t umaskWas = umask(022);
+  EXPECT_TRUE(Save(Path("voices/plain.wav"), "new"));
+  EXPECT_TRUE(Save(Path("voices/new.wav"), "new"));
+  umask(umaskWas);
+  struct stat st;
+  ASSERT_EQ(stat(Path("voices/plain.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(GetAttr(Path("voices/plain.wav"), "system.posix_acl_access"), "(none)");
+  ASSERT_EQ(stat(Path("voices/new.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u) << std::oct << (st.st_mode & 07777);
+  EXPECT_EQ(GetAttr(Path("voices/new.wav"), "system.posix_acl_access"), acl);
 }
 
 }  // namespace
