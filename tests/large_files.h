@@ -4,6 +4,7 @@
 // counters below show without any clock.
 #pragma once
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,15 @@ namespace largefiles {
 
 // 4.5 GiB: more than any 32-bit size field can say.
 constexpr long long HugeFileBytes = 4608LL * 1024 * 1024;
+// 2^63 - 1: the largest size a file can have, which any user can give one on tmpfs.
+constexpr long long LargestFileBytes = 0x7FFFFFFFFFFFFFFFLL;
+
+// A new folder on tmpfs, which takes files of every size up to LargestFileBytes (ext4 refuses sizes
+// past 16 TiB); "" where there is none. The caller removes it.
+inline std::string LargestSizesFolder() {
+  char tmpl[] = "/dev/shm/corvane_sizes_XXXXXX";
+  return mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
 
 // Writes `head` at the start of `path` and makes the file `size` bytes long without writing the rest.
 inline bool SparseFile(const std::string& path, const std::vector<uint8_t>& head, long long size) {
