@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,11 +21,20 @@ constexpr long long HugeFileBytes = 4608LL * 1024 * 1024;
 constexpr long long LargestFileBytes = 0x7FFFFFFFFFFFFFFFLL;
 
 // A new folder on tmpfs, which takes files of every size up to LargestFileBytes (ext4 refuses sizes
-// past 16 TiB); "" where there is none. The caller removes it.
-inline std::string LargestSizesFolder() {
-  char tmpl[] = "/dev/shm/corvane_sizes_XXXXXX";
-  return mkdtemp(tmpl) ? std::string(tmpl) : std::string();
-}
+// past 16 TiB), removed with all it holds when it goes; its path is "" where there is no tmpfs.
+struct LargestSizesFolder {
+  std::string path;
+  LargestSizesFolder() {
+    char tmpl[] = "/dev/shm/corvane_sizes_XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~LargestSizesFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  LargestSizesFolder(const LargestSizesFolder&) = delete;
+  LargestSizesFolder& operator=(const LargestSizesFolder&) = delete;
+};
 
 // Writes `head` at the start of `path` and makes the file `size` bytes long without writing the rest.
 inline bool SparseFile(const std::string& path, const std::vector<uint8_t>& head, long long size) {

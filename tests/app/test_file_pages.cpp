@@ -320,7 +320,8 @@ TEST_F(FilePages, ALongFilePreviewsItsStartAtOnce) {
 // every button and a note key leave the unsaved voice and the page as they were. Then a WAV and a FLAC
 // voice, each with a sparse tail to the largest size, open as voices of their own frames.
 TEST_F(FilePages, FilesOfEverySizeUpToTheLargestShowTheirSizeAndOpenSafely) {
-  const std::string top = largefiles::LargestSizesFolder();
+  const largefiles::LargestSizesFolder folder;
+  const std::string& top = folder.path;
   if (top.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
   files_ = top;
   const long long most = largefiles::LargestFileBytes;
@@ -389,7 +390,6 @@ TEST_F(FilePages, FilesOfEverySizeUpToTheLargestShowTheirSizeAndOpenSafely) {
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), AudioPtr[0]));
     EXPECT_EQ(UICurrentPage, DisplayMainPage);
   }
-  fs::remove_all(top);
 }
 
 // ---- save page ------------------------------------------------------------------------------------

@@ -332,7 +332,8 @@ TEST_F(SoundLoaderTest, ADamagedFlacLoadsEveryFrameTheLibraryDecodes) {
 // A file may be up to 2^63 - 1 bytes long (a sound file with a sparse tail on tmpfs): its frames load
 // as from a short file. The size once went into a product that overflowed (caught by UBSan).
 TEST_F(SoundLoaderTest, FilesOfTheLargestSizesLoadTheirFrames) {
-  const std::string top = largefiles::LargestSizesFolder();
+  const largefiles::LargestSizesFolder folder;
+  const std::string& top = folder.path;
   if (top.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
   const auto src = Source(70000, 2);
   Make("tone.flac", src, 2, 44100, "-b 16");
@@ -348,7 +349,6 @@ TEST_F(SoundLoaderTest, FilesOfTheLargestSizesLoadTheirFrames) {
       EXPECT_EQ(Data(s), src);
     }
   }
-  std::filesystem::remove_all(top);
 }
 
 TEST_F(SoundLoaderTest, StrangeFilesGiveNull) {
