@@ -77,7 +77,8 @@ void BM_WavVoice(benchmark::State& state) {
 BENCHMARK(BM_WavVoice)->ArgName("from_file")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- a long recording ----------------------------------------------------------------------------------
-// Ten minutes of 44.1 kHz stereo, as 16-bit and as 24-bit WAV, and ten minutes of mono silence as FLAC
+// Ten minutes of 44.1 kHz stereo, as 16-bit and as 24-bit WAV and as 16-bit FLAC, and ten minutes of
+// mono silence as FLAC
 // (a few bytes a second: far more frames per byte than its loader takes from a header unchecked),
 // opened the way the open page does (the current voice set aside, then the load by extension) and read
 // by sf_readf_short into one buffer of the whole file. Each iteration does both, in turn, on the file the page cache already holds; the
@@ -89,7 +90,7 @@ constexpr int LongSeconds = 600;
 
 // The recordings are made once per run and removed at its end.
 struct LongRecordings {
-  std::string folder, path[3];
+  std::string folder, path[4];
   ~LongRecordings() {
     std::error_code ec;
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);
@@ -102,15 +103,15 @@ LongRecordings& Made() {
   return made;
 }
 
-const std::string& LongRecording(int bits) {
+const std::string& LongRecording(int bits, bool flac = false) {
   LongRecordings& made = Made();
-  std::string& path = made.path[bits == 24 ? 1 : 0];
+  std::string& path = made.path[flac ? 3 : bits == 24 ? 1 : 0];
   if (!path.empty()) return path;
-  path = made.folder + "/take" + std::to_string(bits) + ".wav";
+  path = made.folder + "/take" + std::to_string(bits) + (flac ? ".flac" : ".wav");
   SF_INFO info{};
   info.samplerate = LongRate;
   info.channels = 2;
-  info.format = SF_FORMAT_WAV | (bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
+  info.format = (flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | (bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!f) return path;
   // Two detuned tones under a little noise: every bit of every sample carries something.
@@ -231,6 +232,9 @@ BENCHMARK(BM_OpenLongRecording)
     ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_OpenLongFlac(benchmark::State& state) { OpenLong(state, LongRecording(16, true), "16-bit 10 min stereo FLAC"); }
+BENCHMARK(BM_OpenLongFlac)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenLongSilentFlac(benchmark::State& state) { OpenLong(state, LongSilence(), "10 min mono silent FLAC"); }
 BENCHMARK(BM_OpenLongSilentFlac)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);

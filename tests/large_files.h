@@ -4,9 +4,11 @@
 // counters below show without any clock.
 #pragma once
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,24 @@ namespace largefiles {
 
 // 4.5 GiB: more than any 32-bit size field can say.
 constexpr long long HugeFileBytes = 4608LL * 1024 * 1024;
+// 2^63 - 1: the largest size a file can have, which any user can give one on tmpfs.
+constexpr long long LargestFileBytes = 0x7FFFFFFFFFFFFFFFLL;
+
+// A new folder on tmpfs, which takes files of every size up to LargestFileBytes (ext4 refuses sizes
+// past 16 TiB), removed with all it holds when it goes; its path is "" where there is no tmpfs.
+struct LargestSizesFolder {
+  std::string path;
+  LargestSizesFolder() {
+    char tmpl[] = "/dev/shm/corvane_sizes_XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~LargestSizesFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  LargestSizesFolder(const LargestSizesFolder&) = delete;
+  LargestSizesFolder& operator=(const LargestSizesFolder&) = delete;
+};
 
 // Writes `head` at the start of `path` and makes the file `size` bytes long without writing the rest.
 inline bool SparseFile(const std::string& path, const std::vector<uint8_t>& head, long long size) {

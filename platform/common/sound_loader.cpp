@@ -6,7 +6,9 @@
 // refused before a frame is read; no buffer is sized by more than the file can hold. 8- and 16-bit
 // data come through sf_readf_short as they are; other integer data are rounded from 32 bits, and float
 // data from doubles, half up, as common converters do, so 24- and 32-bit samples land where sox puts
-// them.
+// them. Every path asks the library for a bounded number of frames a call: its FLAC decoder, asked for
+// millions at once, stops for good at a damaged frame, while in calls of 65,536 frames it steps over
+// the damage and delivers the rest of the file.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -123,7 +125,7 @@ Path PathOf(const SF_INFO& info) {
 class FrameReader {
  public:
   FrameReader(SNDFILE* f, const SF_INFO& info)
-      : f_(f), inCh_(info.channels), chunk_(std::max<sf_count_t>(1, kScratchSamples / inCh_)), path_(PathOf(info)) {
+      : f_(f), inCh_(info.channels), chunk_(FramesPerCall(inCh_)), path_(PathOf(info)) {
     if (inCh_ > 2) MixDownWeights(f, inCh_, left_, right_);
     if (path_ == Path::Raw24) bigEndian_ = sf_command(f, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
   }
@@ -134,9 +136,9 @@ class FrameReader {
     sf_count_t done = 0;
     while (done < frames) {
       int16_t* to = out + done * OutChannels();
-      // 8- and 16-bit data need no conversion of ours: the library reads them into place in one go.
+      // 8- and 16-bit data need no conversion of ours: the library reads them into place.
       const sf_count_t n = std::min(frames - done, chunk_);
-      const sf_count_t got = path_ == Path::Shorts  ? sf_readf_short(f_, to, frames - done)
+      const sf_count_t got = path_ == Path::Shorts  ? sf_readf_short(f_, to, n)
                              : path_ == Path::Raw24 ? ReadRaw24(to, n)
                              : path_ == Path::Ints  ? ReadInts(to, n)
                                                     : ReadDoubles(to, n);
@@ -147,11 +149,19 @@ class FrameReader {
   }
 
  private:
-  // Samples converted per library call, over all channels: few calls, and a scratch buffer that
-  // stays in the cache. The frames per call follow from the channel count, and the scratch buffers
-  // hold no more frames than a call asks for, so a file of a thousand channels and a few frames takes
-  // a few kilobytes, not a buffer of a long recording for each of its channels.
-  static constexpr sf_count_t kScratchSamples = 65536;
+  // Frames per library call: at most 65,536, and a power of two, so that a call ends where a block of
+  // the common FLAC encoders (4096 frames) does. The FLAC decoder loses a block after a damaged frame
+  // when calls end elsewhere, and in calls of fewer frames. At most kScratchSamples over all channels:
+  // the scratch buffers hold no more frames than a call asks for, and the library fills all that a
+  // call asks for even at the end of the file, so a file of a thousand channels and a few frames takes
+  // a few megabytes, not a buffer of a long recording for each of its channels.
+  static constexpr sf_count_t kCallFrames = 65536;
+  static constexpr sf_count_t kScratchSamples = 4 * kCallFrames;
+  static sf_count_t FramesPerCall(int channels) {
+    sf_count_t n = kCallFrames;
+    while (n > 1 && n * channels > kScratchSamples) n /= 2;
+    return n;
+  }
 
   // The 3-byte samples as stored, rounded to their top 16 bits as ToShort(int) rounds them (half up,
   // saturating): the library's own 24-to-32-bit pass is the slower part of reading them.
@@ -251,7 +261,8 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, lo
   // One frame past the limit is enough to know the file is over it.
   const long long most = std::min(firstFrames, maxFrames + 1);
   const long long claimed = announced ? std::min<long long>(info.frames, most) : 0;
-  const bool trusted = announced && info.frames <= fileBytes * kMostFramesPerByte;
+  // Divided, not multiplied: a file of up to 2^63 - 1 bytes must not overflow the product.
+  const bool trusted = announced && (info.frames - 1) / kMostFramesPerByte < fileBytes;
   long long room = trusted ? claimed : std::min(kStepFrames, most);
   TAudioSample s = CreateAudioSample(static_cast<int>(room), info.samplerate, FormatOf(ch));
   if (!s) return nullptr;

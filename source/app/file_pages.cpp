@@ -173,7 +173,9 @@ void ShowFileLabel() {
   if (UICurrentFile < 0 || UICurrentFile >= UIFileCount) return;
   std::string label = UIFileName[UICurrentFile];
   if (FileType(SampleFile) == 1) {
-    const long long kb = (std::max(FileSize(SampleFile), 0LL) + 1023) / 1024;
+    // Rounded up without adding first: a file of 2^63 - 1 bytes must not overflow the sum.
+    const long long bytes = std::max(FileSize(SampleFile), 0LL);
+    const long long kb = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
     label += " (size=" + std::to_string(kb) + "kb)";
   }
   SetText(OpenPage, FileLabelRef, label);

@@ -349,6 +349,84 @@ TEST_F(FilePages, ALongFilePreviewsItsStartAtOnce) {
   EXPECT_TRUE(VoiceKept());
 }
 
+// Files of every size up to the largest a file can have, 2^63 - 1 bytes (sparse, on tmpfs): selected,
+// each shows its size in the list and in kilobytes, rounded up, on the label (the sum that rounded it
+// once overflowed at the top, and the program crashed). Those past the voice ceiling hold no voice:
+// every button and a note key leave the unsaved voice and the page as they were. Then a WAV and a FLAC
+// voice, each with a sparse tail to the largest size, open as voices of their own frames.
+TEST_F(FilePages, FilesOfEverySizeUpToTheLargestShowTheirSizeAndOpenSafely) {
+  const largefiles::LargestSizesFolder folder;
+  const std::string& top = folder.path;
+  if (top.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  files_ = top;
+  const long long most = largefiles::LargestFileBytes;
+  const struct {
+    const char* name;
+    long long size;
+    const char* field;  // the list's size column
+    const char* kb;     // the label's size
+  } cases[] = {
+      {"a.wav", 0, ".....0", "0"},
+      {"b.aif", 1, ".....1", "1"},
+      {"c.vcd", 1023, "..1023", "1"},
+      {"d.flac", 1024, "..1024", "1"},
+      {"e.raw", 1025, "..1025", "2"},
+      {"f.wav", (1LL << 31) + 1, ".2048M", "2097153"},
+      {"g.aif", 1LL << 40, ".1024G", "1073741824"},
+      {"h.vcd", 1LL << 59, "..512P", "562949953421312"},
+      {"i.flac", most - 1023, ".8191P", "9007199254740991"},
+      {"j.raw", most - 1022, ".8191P", "9007199254740992"},
+      {"k.wav", most, ".8191P", "9007199254740992"},
+      {"l.vcd", most, ".8191P", "9007199254740992"},
+      {"m.flac", most, ".8191P", "9007199254740992"},
+      {"n", most, ".8191P", "9007199254740992"},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(largefiles::SparseFile(top + "/" + c.name, {}, c.size)) << c.name;
+  StartIn([] { GoTo(OpenPage); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage([&] { Select(c.name); });
+    EXPECT_EQ(Text(OpenPage, 40), std::string(c.name) + " (size=" + c.kb + "kb)");
+    EXPECT_EQ(UIFolderRow(UICurrentFile).substr(24), c.field);
+    if (c.size <= SampleMaxVoiceBytes) continue;  // raw data of this size are a voice
+    for (int ref : {1, 3, 4, 5, 2, 22}) {
+      SCOPED_TRACE(ref);
+      Stage([&] { Press(OpenPage, ref); });
+      EXPECT_EQ(ShownPage(), OpenPage);
+    }
+    Stage([] { Key(90); });  // a note key
+    EXPECT_TRUE(VoiceKept());
+  }
+  EXPECT_EQ(Cues(), 0);
+
+  // Voices of 4410 stereo frames, counting up, their files made the largest size.
+  std::vector<short> frames(2 * 4410);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = static_cast<short>(i);
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16}) {
+    const std::string name = (format & SF_FORMAT_FLAC) == SF_FORMAT_FLAC ? "voice.flac" : "voice.wav";
+    SCOPED_TRACE(name);
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = format;
+    SNDFILE* f = sf_open((top + "/" + name).c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(sf_writef_short(f, frames.data(), 4410), 4410);
+    sf_close(f);
+    ASSERT_EQ(truncate((top + "/" + name).c_str(), most), 0);
+    UILoadedDir = "";  // the folder is read again
+    Stage([] { GoTo(OpenPage); });
+    Stage([&] { Select(name); });
+    EXPECT_EQ(Text(OpenPage, 40), name + " (size=9007199254740992kb)");
+    Stage([] { Press(OpenPage, 1); });
+    ASSERT_EQ(SampleOk[0], 1);
+    ASSERT_EQ(Sample[0]->length, 4410);
+    EXPECT_EQ(Sample[0]->Channels(), 2);
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), AudioPtr[0]));
+    EXPECT_EQ(UICurrentPage, DisplayMainPage);
+  }
+}
+
 // ---- save page ------------------------------------------------------------------------------------
 
 struct SoundFile {

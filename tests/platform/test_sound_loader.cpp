@@ -2,6 +2,7 @@
 // reading of the file (as raw 16-bit) is what the loader must return.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -279,6 +280,74 @@ TEST_F(SoundLoaderTest, ReadsTheFirstFramesItIsAskedFor) {
     EXPECT_EQ(Data(LoadAudioSample(Path(c.name), 2147483647LL, 3000)), Data(whole));
     EXPECT_EQ(Data(LoadAudioSample(Path(c.name), 2147483647LL, 5000)), Data(whole));
     EXPECT_FALSE(LoadAudioSample(Path(c.name), 2999LL * 2 * out, 10)) << "over the limit";
+  }
+}
+
+// A near-silent FLAC with 16 bytes of 0xFF written over it: the library's decoder, asked for millions
+// of frames in one call, stopped for good at the damage, and the voice opened cut short (a stereo
+// minute as 51 s) as if nothing were wrong; asked in calls of 65,536 frames it steps over the damage.
+// The voice holds what the library delivers so, and every frame the header announces.
+TEST_F(SoundLoaderTest, ADamagedFlacLoadsEveryFrameTheLibraryDecodes) {
+  const struct {
+    int channels, bits, seconds;
+    long long damageAt;
+  } cases[] = {
+      {2, 16, 60, 4096},  // 16-bit data: once one call for all but the first frames
+      {2, 8, 60, 4096},   // 8-bit data, the same path
+      {6, 16, 20, 1000},  // mixed down, once in calls of 10,922 frames, which lost frames
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.channels) + "x" + std::to_string(c.bits) + ".flac";
+    SCOPED_TRACE(name);
+    Run("sox -D -n -r 44100 -c " + std::to_string(c.channels) + " -b " + std::to_string(c.bits) + " '" + Path(name) +
+        "' trim 0 " + std::to_string(c.seconds));
+    {
+      std::fstream f(Path(name), std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(c.damageAt);
+      f.write(std::string(16, '\xFF').data(), 16);
+      ASSERT_TRUE(f);
+    }
+    // What the library delivers in calls of 65,536 frames.
+    SF_INFO info{};
+    SNDFILE* f = sf_open(Path(name).c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> library;
+    std::vector<int16_t> piece(65536 * static_cast<size_t>(info.channels));
+    for (sf_count_t got; (got = sf_readf_short(f, piece.data(), 65536)) > 0;)
+      library.insert(library.end(), piece.begin(), piece.begin() + got * info.channels);
+    sf_close(f);
+    const long long frames = 44100LL * c.seconds;
+    ASSERT_EQ(info.frames, frames);
+    ASSERT_EQ(static_cast<long long>(library.size()), frames * c.channels) << "the library steps over the damage";
+
+    const TAudioSample s = LoadAudioSample(Path(name));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->length, frames);
+    if (c.channels <= 2) {
+      EXPECT_TRUE(Data(s) == library) << "the frames the library delivers";
+    }
+  }
+}
+
+// A file may be up to 2^63 - 1 bytes long (a sound file with a sparse tail on tmpfs): its frames load
+// as from a short file. The size once went into a product that overflowed (caught by UBSan).
+TEST_F(SoundLoaderTest, FilesOfTheLargestSizesLoadTheirFrames) {
+  const largefiles::LargestSizesFolder folder;
+  const std::string& top = folder.path;
+  if (top.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  const auto src = Source(70000, 2);
+  Make("tone.flac", src, 2, 44100, "-b 16");
+  Make("tone.wav", src, 2, 44100, "-b 16");
+  for (const char* name : {"tone.flac", "tone.wav"}) {
+    for (const long long size : {1LL << 59, (1LL << 59) + 1, largefiles::LargestFileBytes}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(size));
+      const std::string path = top + "/" + name;
+      std::filesystem::copy_file(Path(name), path, std::filesystem::copy_options::overwrite_existing);
+      ASSERT_EQ(truncate(path.c_str(), size), 0);
+      const TAudioSample s = LoadAudioSample(path);
+      ASSERT_TRUE(s);
+      EXPECT_EQ(Data(s), src);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/sample.h"
 #include "headless.h"
+#include "large_files.h"
 #include "screen/color.h"
 #include "screen/controls.h"
 #include "screen/data.h"
@@ -242,6 +243,34 @@ TEST_F(FileBrowser, SizesPastTheIntRangeShowTheirOwnNumber) {
     fs::resize_file(dir_ + "/" + c.name, static_cast<uintmax_t>(c.size));
   }
   UIGetDir(dir_);
+  ASSERT_EQ(UIFileCount, static_cast<int>(std::size(cases)));
+  for (int i = 0; i < UIFileCount; i++) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(UIFileName[i], cases[i].name);
+    EXPECT_EQ(UIFileSize[i], cases[i].size);
+    const std::string row = UIFolderRow(i);
+    ASSERT_EQ(row.size(), 30u) << row;
+    EXPECT_EQ(row.substr(24), cases[i].field) << row;
+  }
+}
+
+// On up to the largest size a file can have, 2^63 - 1 bytes (sparse, on tmpfs, which takes every
+// size): each is kept as it is and shown in the unit that keeps it to five digits, never past "P".
+TEST_F(FileBrowser, SizesUpToTheLargestShowTheirOwnNumber) {
+  const largefiles::LargestSizesFolder folder;
+  const std::string& top = folder.path;
+  if (top.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  const long long most = largefiles::LargestFileBytes;
+  const struct {
+    const char* name;  // in the listing's order
+    long long size;
+    const char* field;
+  } cases[] = {
+      {"a_16t", 1LL << 44, "16384G"}, {"b_97t", 100000LL << 30, "...97T"},        {"c_1p", 1LL << 50, ".1024T"},
+      {"d_1e", 1LL << 60, ".1024P"},  {"e_top_less_1024", most - 1023, ".8191P"}, {"f_top", most, ".8191P"},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(largefiles::SparseFile(top + "/" + c.name, {}, c.size)) << c.name;
+  UIGetDir(top);
   ASSERT_EQ(UIFileCount, static_cast<int>(std::size(cases)));
   for (int i = 0; i < UIFileCount; i++) {
     SCOPED_TRACE(cases[i].name);
