@@ -25,13 +25,22 @@ long long FileSize(const std::string& path) {
   return S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
 }
 
+// A file time as one number for telling stamps apart, not for reading as a date: a time past the
+// year 2262 (a tmpfs takes any) wraps around instead of overflowing.
+namespace {
+long long StampNs(const struct timespec& t) {
+  return static_cast<long long>(static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL +
+                                static_cast<unsigned long long>(t.tv_nsec));
+}
+}  // namespace
+
 TFileStamp FileStamp(const std::string& path) {
   struct stat st;
   TFileStamp stamp;
   if (path.empty() || stat(path.c_str(), &st) != 0) return stamp;
   stamp.size = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
-  stamp.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  stamp.changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  stamp.modified = StampNs(st.st_mtim);
+  stamp.changed = StampNs(st.st_ctim);
   stamp.device = static_cast<unsigned long long>(st.st_dev);
   stamp.inode = static_cast<unsigned long long>(st.st_ino);
   return stamp;

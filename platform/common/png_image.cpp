@@ -36,7 +36,9 @@ std::map<std::string, CachedPixmap>& PixmapCache() {
 bool FileStamp(const std::string& path, long long& mtimeNs, long long& size) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
-  mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  // Wraps past the year 2262 rather than overflowing: only ever compared.
+  mtimeNs = static_cast<long long>(static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ULL +
+                                   static_cast<unsigned long long>(st.st_mtim.tv_nsec));
   size = static_cast<long long>(st.st_size);
   return true;
 }

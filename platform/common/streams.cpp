@@ -534,7 +534,8 @@ int SeekStream(const TStream& s, long long position) {
   if (!s || !s->file) return 0;
   if (position < 0 || fseeko(s->file, static_cast<off_t>(position), SEEK_SET) != 0) {
     s->error = true;
-    return static_cast<int>(StreamPos(s));
+    const long long at = StreamPos(s);
+    return static_cast<int>(at > INT_MAX ? INT_MAX : at);
   }
   return static_cast<int>(position > INT_MAX ? INT_MAX : position);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
+#include "large_files.h"
 #include "platform.h"
 
 namespace {
@@ -84,6 +87,27 @@ TEST(Files, KindsSizesAndSortedListings) {
   EXPECT_FALSE(ReadDir(dir + "/missing"));
   EXPECT_FALSE(ReadDir(dir + "/a"));
   std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A file's times are any a file system takes (a tmpfs takes centuries past 2262, where nanoseconds
+// since 1970 no longer fit 64 bits): each still gives its own stamp, and none overflows.
+TEST(Files, StampsTellApartTimesFarInTheFuture) {
+  largefiles::LargestSizesFolder dir;
+  if (dir.path.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  const std::string path = dir.path + "/voice.wav";
+  std::ofstream(path) << "12345";
+  const struct timespec times[] = {{20000000000, 0}, {20000000000, 1}, {9000000000000, 0}, {9223372036, 854775807}};
+  std::vector<TFileStamp> stamps;
+  for (const struct timespec& t : times) {
+    const struct timespec both[2] = {t, t};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), both, 0), 0) << t.tv_sec;
+    stamps.push_back(FileStamp(path));
+    EXPECT_EQ(FileStamp(path), stamps.back()) << t.tv_sec;
+    // The picture cache keys by the same time.
+    EXPECT_FALSE(LoadPixmapPNG(path)) << t.tv_sec;
+  }
+  for (size_t i = 0; i < stamps.size(); i++)
+    for (size_t j = i + 1; j < stamps.size(); j++) EXPECT_NE(stamps[i].modified, stamps[j].modified) << i << " " << j;
 }
 
 TEST(Program, RuntimeErrorEndsTheProgramWithItsMessage) {
