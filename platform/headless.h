@@ -88,6 +88,8 @@ std::vector<int16_t> MixFrames(int frames);  // interleaved stereo at 44100 Hz; 
 std::vector<int16_t> MixToClock();           // the frames from the last mixed one up to the clock's
 void ResetAudio();                           // stop and forget every channel
 void RefuseAudioSamples(int count);          // the next `count` CreateAudioSample calls give Null
+// The next `count` sounds and new channels (LoadSound, CueSound) are not made, as when memory runs out.
+void RefuseSounds(int count);
 
 // Folder chooser answer for RequestDir.
 void SetRequestDirAnswer(const std::string& folder);

@@ -54,6 +54,11 @@ void StopAll();
 // How many of the next CreateAudioSample calls, or copies made by OwnSamples, give no buffer, as
 // when memory runs out (tests only).
 int& RefusedSamples();
+// How many of the next sounds and channels (LoadSound, a new channel of CueSound) are not made, as
+// when memory runs out (tests only).
+int& RefusedSounds();
+// Counts a sample, sound or channel not made for want of memory (AudioMemoryShortfalls).
+void Shortfall();
 
 // ---- provided by each backend ----
 void BackendOpenDevice();  // called before a channel is first cued; opens the output lazily
