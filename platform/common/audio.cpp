@@ -76,6 +76,11 @@ int& RefusedSounds() {
   return refused;
 }
 
+int& RefusedChannels() {
+  static int refused = 0;
+  return refused;
+}
+
 namespace {
 
 std::atomic<long long> shortfalls{0};
@@ -98,9 +103,9 @@ bool Refused() {
   return true;
 }
 
-// A sound or channel the tests refuse: it fails as when memory runs out.
-void RefuseSoundForTests() {
-  if (Refused(RefusedSounds())) throw std::bad_alloc();
+// A sound or channel the tests refuse (one of `count`): it fails as when memory runs out.
+void RefuseForTests(int& count) {
+  if (Refused(count)) throw std::bad_alloc();
 }
 
 void StopAll() {
@@ -144,7 +149,7 @@ TSound LoadSound(const TAudioSample& sample, int flags) {
   if (sample->storage) frames = std::min<int64_t>(frames, sample->storage->size() / sample->BytesPerFrame());
   if (frames <= 0) return nullptr;
   try {
-    audio::RefuseSoundForTests();
+    audio::RefuseForTests(audio::RefusedSounds());
     auto snd = std::make_shared<TSoundObj>();
     snd->channels = sample->Channels();
     snd->frames = frames;
@@ -228,7 +233,7 @@ TChannel CueSound(const TSound& sound, const TChannel& channel) {
   TChannel ch = channel;
   if (!ch) {
     try {
-      audio::RefuseSoundForTests();
+      audio::RefuseForTests(audio::RefusedChannels());
       ch = std::make_shared<TChannelObj>();
     } catch (const std::bad_alloc&) {
       audio::Shortfall();

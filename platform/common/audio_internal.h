@@ -54,9 +54,10 @@ void StopAll();
 // How many of the next CreateAudioSample calls, or copies made by OwnSamples, give no buffer, as
 // when memory runs out (tests only).
 int& RefusedSamples();
-// How many of the next sounds and channels (LoadSound, a new channel of CueSound) are not made, as
+// How many of the next sounds (LoadSound), and of the next new channels (CueSound), are not made, as
 // when memory runs out (tests only).
 int& RefusedSounds();
+int& RefusedChannels();
 // Counts a sample, sound or channel not made for want of memory (AudioMemoryShortfalls).
 void Shortfall();
 

@@ -76,10 +76,13 @@ void RefuseAudioSamples(int count) { audio::RefusedSamples() = count; }
 
 void RefuseSounds(int count) { audio::RefusedSounds() = count; }
 
+void RefuseChannels(int count) { audio::RefusedChannels() = count; }
+
 void ResetAudio() {
   audio::StopAll();
   audio::RefusedSamples() = 0;
   audio::RefusedSounds() = 0;
+  audio::RefusedChannels() = 0;
   Log().clear();
 }
 
