@@ -92,14 +92,10 @@ bool Refused(int& count) {
   return true;
 }
 
-}  // namespace
-
-void Shortfall() { ++shortfalls; }
-
 // A sample buffer the tests refuse, counted as memory that ran out.
 bool Refused() {
   if (!Refused(RefusedSamples())) return false;
-  Shortfall();
+  ++shortfalls;
   return true;
 }
 
@@ -107,6 +103,10 @@ bool Refused() {
 void RefuseForTests(int& count) {
   if (Refused(count)) throw std::bad_alloc();
 }
+
+}  // namespace
+
+void Shortfall() { ++shortfalls; }
 
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
