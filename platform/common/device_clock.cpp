@@ -8,8 +8,8 @@ namespace platform_internal {
 namespace {
 
 size_t RingPoints(double nominalHertz) {
-  const double callbacks = 2 * nominalHertz * (static_cast<double>(DeviceClock::kFitSpanNs) * 1e-9) /
-                           DeviceClock::kMinCallbackFrames;
+  const double callbacks =
+      2 * nominalHertz * (static_cast<double>(DeviceClock::kFitSpanNs) * 1e-9) / DeviceClock::kMinCallbackFrames;
   // Never fewer than the jump test and the fit's two ends need.
   return std::max<size_t>(static_cast<size_t>(std::ceil(callbacks)) + 2, DeviceClock::kJumpCallbacks + 2);
 }

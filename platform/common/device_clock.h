@@ -42,8 +42,6 @@ class DeviceClock {
   // rate (the fastest a fit believes); with smaller ones the oldest points go early and the fit spans
   // less. The SDL backend asks for 512 frames and allows no other size.
   static constexpr int kMinCallbackFrames = 128;
-  // Points the ring holds.
-  size_t Capacity() const { return ring_.size(); }
 
  private:
   struct Point {
@@ -61,7 +59,7 @@ class DeviceClock {
   double nominal_;
   double rate_ = 0;
   bool open_ = false;
-  double anchorNs_ = 0;  // when frame 0 plays
+  double anchorNs_ = 0;      // when frame 0 plays
   std::vector<Point> ring_;  // sized once, in the constructor
   size_t first_ = 0;
   size_t count_ = 0;

@@ -93,7 +93,8 @@ TEST_F(LoopPage, ALoopWithoutMemoryDoesNotPlayAndSaysSo) {
   const struct {
     const char* what;
     void (*refuse)(int);
-  } cases[] = {{"buffer", headless::RefuseAudioSamples}, {"sound", headless::RefuseSounds},
+  } cases[] = {{"buffer", headless::RefuseAudioSamples},
+               {"sound", headless::RefuseSounds},
                {"channel", headless::RefuseChannels}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +108,8 @@ TEST_F(LoopPage, ALoopWithoutMemoryDoesNotPlayAndSaysSo) {
     EXPECT_EQ(UILoopActive, 0);
     EXPECT_EQ(headless::PlayingChannels(), 0);
     bool said = false;
-    for (const auto& d : headless::DrawCalls()) said |= d.kind == headless::DrawCall::Text && d.text == "Not enough memory";
+    for (const auto& d : headless::DrawCalls())
+      said |= d.kind == headless::DrawCall::Text && d.text == "Not enough memory";
     EXPECT_TRUE(said);
     Do(Loop, StartLoop);
     EXPECT_EQ(UILoopActive, 1);
