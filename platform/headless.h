@@ -47,6 +47,7 @@ int WindowHeight();
 std::string WindowTitle();
 int GraphicsOpenCount();                       // how many times Graphics opened a window
 void FailGraphics(const std::string& reason);  // Graphics opens no window and gives this reason; "" ends it
+void FailFlips(int count);  // the next `count` Flip calls throw std::bad_alloc, as when memory runs out
 const std::vector<DrawCall>& DrawCalls();
 void ClearDrawCalls();
 int FlipCount();
@@ -88,6 +89,9 @@ std::vector<int16_t> MixFrames(int frames);  // interleaved stereo at 44100 Hz; 
 std::vector<int16_t> MixToClock();           // the frames from the last mixed one up to the clock's
 void ResetAudio();                           // stop and forget every channel
 void RefuseAudioSamples(int count);          // the next `count` CreateAudioSample calls give Null
+// The next `count` sounds (LoadSound), or new channels (CueSound), are not made, as when memory runs out.
+void RefuseSounds(int count);
+void RefuseChannels(int count);
 
 // Folder chooser answer for RequestDir.
 void SetRequestDirAnswer(const std::string& folder);

@@ -157,9 +157,13 @@ int16_t* OwnSamples(const TAudioSample& sample);
 // returns, the mixer never reads the data through those channels, and OwnSamples finds it held by
 // nothing more. Call it on the thread that makes the sounds. Returns how many channels it stopped.
 int StopChannelsOf(const TAudioSample& sample);
-TChannel CueSound(const TSound& sound,
-                  const TChannel& channel = nullptr);  // a new paused channel, rate 1, volume 1, pan 0
+// A new paused channel, rate 1, volume 1, pan 0 (or `channel`, cued anew); Null when no memory is left
+// for a new channel. Every channel call takes Null and does nothing.
+TChannel CueSound(const TSound& sound, const TChannel& channel = nullptr);
 TChannel PlaySound(const TSound& sound, const TChannel& channel = nullptr);  // cue and resume
+// How many samples, sounds and channels so far were not made for want of memory (CreateAudioSample,
+// LoadAudioSample, LoadSound, OwnSamples, CueSound): a caller given Null that sees it grow knows why.
+long long AudioMemoryShortfalls();
 void ResumeChannel(const TChannel& channel);
 // Channels resumed from now on start on the output frame that plays at `ns` (the clock of
 // TimerTickDue; the device's own pace is measured, so a device running fast or slow keeps the time),

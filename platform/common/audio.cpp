@@ -1,7 +1,10 @@
 // Audio samples, sounds and the channel pool. The pool holds every cued or playing channel, oldest
-// first; when it is full the oldest channel is taken over, so CueSound never fails. A channel resumed
-// while a start time is set waits, in the mixer, for the output frame of that time.
+// first; when it is full the oldest channel is taken over, so CueSound fails only for want of memory
+// for a new channel. A channel resumed while a start time is set waits, in the mixer, for the output
+// frame of that time. The pool's room is taken once, when it is made: the device callback mixes it and
+// takes no memory.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -11,8 +14,9 @@ namespace audio {
 namespace {
 
 struct State {
+  State() { pool.reserve(kPoolSize); }
   std::mutex lock;
-  std::vector<TChannel> pool;  // oldest first
+  std::vector<TChannel> pool;  // oldest first; never more than kPoolSize, so it never grows
   int nextId = 1;
   int64_t framesMixed = 0;  // output frames mixed since the device opened
   int64_t startFrame = -1;  // StartChannelsAt's frame; -1 = at once
@@ -44,17 +48,11 @@ void RemoveLocked(TChannelObj* ch) {
 std::mutex& Lock() { return S().lock; }
 
 void MixLocked(int16_t* out, int frames) {
-  mixer::Voice* stackList[kPoolSize];
-  std::vector<mixer::Voice*> heapList;
-  mixer::Voice** list = stackList;
-  auto& pool = S().pool;
-  if (pool.size() > static_cast<size_t>(kPoolSize)) {
-    heapList.resize(pool.size());
-    list = heapList.data();
-  }
+  // CueSound keeps the pool at kPoolSize at most.
+  mixer::Voice* list[kPoolSize];
   size_t n = 0;
-  for (auto& c : pool)
-    if (c->state == TChannelObj::Playing && !c->voice.ended) list[n++] = &c->voice;
+  for (auto& c : S().pool)
+    if (c->state == TChannelObj::Playing && !c->voice.ended && n < kPoolSize) list[n++] = &c->voice;
   mixer::Mix(list, n, out, frames);
   S().framesMixed += frames;
 }
@@ -73,12 +71,42 @@ int& RefusedSamples() {
   return refused;
 }
 
-// Takes one refusal the tests asked for: true when this buffer is not to be made.
-bool Refused() {
-  if (RefusedSamples() <= 0) return false;
-  --RefusedSamples();
+int& RefusedSounds() {
+  static int refused = 0;
+  return refused;
+}
+
+int& RefusedChannels() {
+  static int refused = 0;
+  return refused;
+}
+
+namespace {
+
+std::atomic<long long> shortfalls{0};
+
+// Takes one refusal the tests asked for from `count`: true when this is not to be made.
+bool Refused(int& count) {
+  if (count <= 0) return false;
+  --count;
   return true;
 }
+
+// A sample buffer the tests refuse, counted as memory that ran out.
+bool Refused() {
+  if (!Refused(RefusedSamples())) return false;
+  ++shortfalls;
+  return true;
+}
+
+// A sound or channel the tests refuse (one of `count`): it fails as when memory runs out.
+void RefuseForTests(int& count) {
+  if (Refused(count)) throw std::bad_alloc();
+}
+
+}  // namespace
+
+void Shortfall() { ++shortfalls; }
 
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
@@ -91,6 +119,8 @@ void StopAll() {
 }  // namespace audio
 
 using audio::Call;
+
+long long AudioMemoryShortfalls() { return audio::shortfalls; }
 
 TAudioSample CreateAudioSample(int length, int hertz, int format) {
   if (length <= 0) return nullptr;
@@ -105,6 +135,7 @@ TAudioSample CreateAudioSample(int length, int hertz, int format) {
     s->samples = reinterpret_cast<int16_t*>(s->storage->data());
     return s;
   } catch (const std::bad_alloc&) {
+    audio::Shortfall();
     return nullptr;
   }
 }
@@ -118,6 +149,7 @@ TSound LoadSound(const TAudioSample& sample, int flags) {
   if (sample->storage) frames = std::min<int64_t>(frames, sample->storage->size() / sample->BytesPerFrame());
   if (frames <= 0) return nullptr;
   try {
+    audio::RefuseForTests(audio::RefusedSounds());
     auto snd = std::make_shared<TSoundObj>();
     snd->channels = sample->Channels();
     snd->frames = frames;
@@ -144,6 +176,7 @@ TSound LoadSound(const TAudioSample& sample, int flags) {
     snd->data = out;
     return snd;
   } catch (const std::bad_alloc&) {
+    audio::Shortfall();
     return nullptr;
   }
 }
@@ -166,6 +199,7 @@ int16_t* OwnSamples(const TAudioSample& sample) {
       sample->samples = reinterpret_cast<int16_t*>(own->data());
       sample->storage = std::move(own);
     } catch (const std::bad_alloc&) {
+      audio::Shortfall();
       return nullptr;
     }
   }
@@ -196,7 +230,16 @@ int StopChannelsOf(const TAudioSample& sample) {
 }
 
 TChannel CueSound(const TSound& sound, const TChannel& channel) {
-  TChannel ch = channel ? channel : std::make_shared<TChannelObj>();
+  TChannel ch = channel;
+  if (!ch) {
+    try {
+      audio::RefuseForTests(audio::RefusedChannels());
+      ch = std::make_shared<TChannelObj>();
+    } catch (const std::bad_alloc&) {
+      audio::Shortfall();
+      return nullptr;
+    }
+  }
   if (!sound) {
     // A channel that plays nothing, so callers never have to test for Null.
     std::lock_guard<std::mutex> g(audio::Lock());

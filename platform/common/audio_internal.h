@@ -54,6 +54,12 @@ void StopAll();
 // How many of the next CreateAudioSample calls, or copies made by OwnSamples, give no buffer, as
 // when memory runs out (tests only).
 int& RefusedSamples();
+// How many of the next sounds (LoadSound), and of the next new channels (CueSound), are not made, as
+// when memory runs out (tests only).
+int& RefusedSounds();
+int& RefusedChannels();
+// Counts a sample, sound or channel not made for want of memory (AudioMemoryShortfalls).
+void Shortfall();
 
 // ---- provided by each backend ----
 void BackendOpenDevice();  // called before a channel is first cued; opens the output lazily

@@ -5,11 +5,35 @@
 
 namespace platform_internal {
 
+namespace {
+
+size_t RingPoints(double nominalHertz) {
+  const double callbacks =
+      2 * nominalHertz * (static_cast<double>(DeviceClock::kFitSpanNs) * 1e-9) / DeviceClock::kMinCallbackFrames;
+  // Never fewer than the jump test and the fit's two ends need.
+  return std::max<size_t>(static_cast<size_t>(std::ceil(callbacks)) + 2, DeviceClock::kJumpCallbacks + 2);
+}
+
+}  // namespace
+
+DeviceClock::DeviceClock(double nominalHertz) : nominal_(nominalHertz), ring_(RingPoints(nominalHertz)) {}
+
+void DeviceClock::Push(const Point& p) {
+  if (count_ == ring_.size()) PopFront();
+  ring_[(first_ + count_) % ring_.size()] = p;
+  count_++;
+}
+
+void DeviceClock::PopFront() {
+  first_ = (first_ + 1) % ring_.size();
+  count_--;
+}
+
 void DeviceClock::Open(int64_t ns) {
   open_ = true;
   rate_ = nominal_;
   anchorNs_ = static_cast<double>(ns);
-  points_.clear();
+  count_ = 0;
 }
 
 double DeviceClock::OffsetNs(const Point& p) const {
@@ -19,30 +43,30 @@ double DeviceClock::OffsetNs(const Point& p) const {
 void DeviceClock::Callback(int64_t ns, int64_t frame) {
   if (!open_) Open(ns);
   // The clock or the count going backwards (a device opened anew) starts everything over.
-  if (!points_.empty() && (ns <= points_.back().ns || frame < points_.back().frame)) points_.clear();
-  points_.push_back({ns, frame});
-  if (points_.size() > kJumpCallbacks && ns - points_.front().ns >= kSettledNs) {
-    double behind = OffsetNs(points_.back());
-    for (size_t i = points_.size() - kJumpCallbacks; i < points_.size(); i++)
-      behind = std::min(behind, OffsetNs(points_[i]));
+  if (count_ > 0 && (ns <= At(count_ - 1).ns || frame < At(count_ - 1).frame)) count_ = 0;
+  Push({ns, frame});
+  if (count_ > kJumpCallbacks && ns - At(0).ns >= kSettledNs) {
+    double behind = OffsetNs(At(count_ - 1));
+    for (size_t i = count_ - kJumpCallbacks; i < count_; i++) behind = std::min(behind, OffsetNs(At(i)));
     behind -= anchorNs_;
     if (behind > static_cast<double>(kJumpNs)) {
       const auto shift = static_cast<int64_t>(behind);
-      for (size_t i = 0; i + kJumpCallbacks < points_.size(); i++) points_[i].ns += shift;
+      for (size_t i = 0; i + kJumpCallbacks < count_; i++) At(i).ns += shift;
     }
   }
-  while (points_.size() > 2 && points_.front().ns < ns - kFitSpanNs) points_.pop_front();
+  while (count_ > 2 && At(0).ns < ns - kFitSpanNs) PopFront();
   Refit();
 }
 
 void DeviceClock::Refit() {
-  const Point& first = points_.front();
-  const Point& last = points_.back();
+  const Point& first = At(0);
+  const Point& last = At(count_ - 1);
   if (last.ns - first.ns >= kMinFitSpanNs) {
     // Least squares of frames against seconds, both taken from the first point so the sums stay small.
     double st = 0, sf = 0, stt = 0, stf = 0;
-    const double n = static_cast<double>(points_.size());
-    for (const Point& q : points_) {
+    const double n = static_cast<double>(count_);
+    for (size_t i = 0; i < count_; i++) {
+      const Point& q = At(i);
       const double t = static_cast<double>(q.ns - first.ns) * 1e-9;
       const double f = static_cast<double>(q.frame - first.frame);
       st += t;
@@ -58,8 +82,7 @@ void DeviceClock::Refit() {
     }
   }
   double earliest = OffsetNs(last);
-  for (auto it = points_.rbegin(); it != points_.rend() && it->ns >= last.ns - kRecentNs; ++it)
-    earliest = std::min(earliest, OffsetNs(*it));
+  for (size_t i = count_; i-- > 0 && At(i).ns >= last.ns - kRecentNs;) earliest = std::min(earliest, OffsetNs(At(i)));
   anchorNs_ = earliest;
 }
 

@@ -18,6 +18,7 @@
 #include <new>
 #include <vector>
 
+#include "audio_internal.h"
 #include "platform.h"
 
 namespace {
@@ -316,6 +317,7 @@ TAudioSample LoadAudioSample(const std::string& path, long long maxBytes, long l
       s = ReadSample(f, info, FileSize(path), maxFrames, firstFrames);
     } catch (const std::bad_alloc&) {
       s = nullptr;
+      audio::Shortfall();
     }
   }
   sf_close(f);

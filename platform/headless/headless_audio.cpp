@@ -74,9 +74,15 @@ std::vector<int16_t> MixToClock() {
 
 void RefuseAudioSamples(int count) { audio::RefusedSamples() = count; }
 
+void RefuseSounds(int count) { audio::RefusedSounds() = count; }
+
+void RefuseChannels(int count) { audio::RefusedChannels() = count; }
+
 void ResetAudio() {
   audio::StopAll();
   audio::RefusedSamples() = 0;
+  audio::RefusedSounds() = 0;
+  audio::RefusedChannels() = 0;
   Log().clear();
 }
 

@@ -1,5 +1,6 @@
 // Headless window and drawing: nothing is drawn, every call is recorded with the state it was made in.
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "common/draw_state.h"
@@ -18,6 +19,7 @@ struct Window {
   std::vector<headless::DrawCall> calls;
   std::string failure;  // set by a test: every Graphics call fails with it
   std::string error;    // why the last Graphics call failed
+  int failedFlips = 0;  // set by a test: the next frames presented run out of memory
 };
 
 Window& W() {
@@ -75,6 +77,10 @@ int GraphicsWidth() { return W().width; }
 int GraphicsHeight() { return W().height; }
 
 void Flip(int) {
+  if (W().failedFlips > 0) {
+    --W().failedFlips;
+    throw std::bad_alloc();
+  }
   ++W().flips;
   Record(MakeCall(headless::DrawCall::Flip));
 }
@@ -199,6 +205,7 @@ const std::vector<DrawCall>& DrawCalls() { return W().calls; }
 void ClearDrawCalls() { W().calls.clear(); }
 int FlipCount() { return W().flips; }
 void FailGraphics(const std::string& reason) { W().failure = reason; }
+void FailFlips(int count) { W().failedFlips = count; }
 
 void ResetGraphics() {
   W() = Window();

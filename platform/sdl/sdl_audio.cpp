@@ -18,7 +18,12 @@ bool tried = false;
 // How SDL's audio was started, so that EndAudio undoes exactly that.
 enum class Started { None, Subsystem, Dummy } started = Started::None;
 platform_internal::DeviceClock deviceClock(mixer::kDeviceHertz);  // under audio::Lock()
+constexpr int kCallbackFrames = 512;  // about 12 ms: notes answer a key press without audible lag
+static_assert(kCallbackFrames >= platform_internal::DeviceClock::kMinCallbackFrames,
+              "the device clock's ring would not span its fit");
 
+// Takes no memory: it runs while the program may have none left, and a failure here could only end
+// the program.
 void Callback(void*, Uint8* stream, int len) {
   const int frames = len / static_cast<int>(2 * sizeof(int16_t));
   const int64_t now = sdl_backend::ClockNs();
@@ -34,7 +39,7 @@ SDL_AudioDeviceID OpenDevice() {
   want.freq = mixer::kDeviceHertz;
   want.format = AUDIO_S16LSB;
   want.channels = 2;
-  want.samples = 512;  // about 12 ms: notes answer a key press without audible lag
+  want.samples = kCallbackFrames;
   want.callback = Callback;
   // No changes allowed: SDL converts if the hardware wants something else, so the mixer's rate holds.
   return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -1,6 +1,7 @@
 #include "app/corvane.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "app/events.h"
@@ -97,22 +98,53 @@ int ProgMain() {
   return 0;
 }
 
+namespace {
+
+// What an event that ran out of memory on its way did not finish, for standard error.
+const char* Unfinished(int id) {
+  switch (id) {
+    case EVENT_KEYDOWN: return "finish the key press";
+    case EVENT_MOUSEDOWN: return "finish the click";
+    case EVENT_TIMERTICK: return "finish the step";
+    default: return "finish the event";
+  }
+}
+
+}  // namespace
+
 int ProgEventLoop() {
   while (AppQuit == 0) {
-    WaitEvent();
-    const int id = EventID();
-    // A message about an edit answers the key or press that asked for it, and goes with the next.
-    if (id == EVENT_KEYDOWN || id == EVENT_MOUSEDOWN) UITitleMessage.clear();
-    switch (id) {
-      case EVENT_APPTERMINATE: AppQuit = 1; break;
-      case EVENT_KEYDOWN: EventKeyDown(EventData()); break;
-      case EVENT_MOUSEDOWN: EventMouseDown(MouseX(), MouseY()); break;
-      case EVENT_MOUSEMOVE: EventMouseMove(MouseX(), MouseY(), MouseDown(1)); break;
-      case EVENT_TIMERTICK: EventTimer(); break;
-      default: break;
+    int id = 0;
+    const char* unfinished = nullptr;
+    try {
+      WaitEvent();
+      id = EventID();
+      // A message about an edit answers the key or press that asked for it, and goes with the next.
+      if (id == EVENT_KEYDOWN || id == EVENT_MOUSEDOWN) UITitleMessage.clear();
+      switch (id) {
+        case EVENT_APPTERMINATE: AppQuit = 1; break;
+        case EVENT_KEYDOWN: EventKeyDown(EventData()); break;
+        case EVENT_MOUSEDOWN: EventMouseDown(MouseX(), MouseY()); break;
+        case EVENT_MOUSEMOVE: EventMouseMove(MouseX(), MouseY(), MouseDown(1)); break;
+        case EVENT_TIMERTICK: EventTimer(); break;
+        default: break;
+      }
+    } catch (const std::bad_alloc&) {
+      // The last guard: the notes, edits and opens that take memory give up where they ask for it, so
+      // what reaches here stopped on its way. The program goes on, and says so; nothing here may ask
+      // for memory.
+      unfinished = Unfinished(id);
     }
-    // Every edit, whichever way it was asked for, either happened or is said here.
-    UIReportEditFailure();
+    try {
+      if (unfinished != nullptr && SampleNotDone.empty()) SampleNotDone = unfinished;
+      // Every edit, note and open, whichever way it was asked for, either happened or is said here.
+      UIReportEditFailure();
+    } catch (const std::bad_alloc&) {
+      // No memory even to say it in full: the title bar's room is kept for this.
+      UITitleMessage = SampleNoMemory;
+      SampleEditError.clear();
+      SampleNotDone.clear();
+    }
   }
   return 0;
 }
@@ -138,6 +170,8 @@ int CorvaneStart() {
   ControlStrokeEnd();
   AppTitle = "Corvane Version 1.0";
   UITitleMessage.clear();
+  // Room for any message, taken now: "Not enough memory" must not need memory to be shown.
+  UITitleMessage.reserve(64);
   g_settings = TIni::Create();
   InitSetup(*g_settings);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <string>
 
 #include "app/ini_files.h"
@@ -123,12 +124,20 @@ bool ChooseFolder(int page, std::string& folder, const std::string& start) {
 
 bool ValidFile() { return UICurrentFile > -1 && !SampleFile.empty() && FileType(SampleFile) > 0; }
 
-// Runs a loader on the selected file; the voice in the slot stays unless the loader reports success.
+// Runs a loader on the selected file; the voice in the slot stays unless the loader reports success. A
+// load that ran out of memory is said as an edit's failure is.
 bool Load(int (*loader)(const std::string&, int), int arg) {
   const int voice = SampleCurrentVoice;
   TSlotCopy keep = SampleSlotCopy(voice);
-  if (loader(SampleFile, arg) != 0) return true;
+  const long long before = AudioMemoryShortfalls();
+  bool ranOut = false;
+  try {
+    if (loader(SampleFile, arg) != 0) return true;
+  } catch (const std::bad_alloc&) {
+    ranOut = true;
+  }
   SampleSlotRestore(voice, keep);
+  if ((ranOut || AudioMemoryShortfalls() != before) && SampleNotDone.empty()) SampleNotDone = "open " + SampleFile;
   return false;
 }
 
@@ -183,9 +192,10 @@ void ShowFileLabel() {
 
 void Preview() {
   if (!ValidFile() || FileType(SampleFile) != 1) return;
+  const long long before = AudioMemoryShortfalls();
   TAudioSample sample = SampleLoadPlatformPreview(SampleFile);
-  if (!sample) return;
-  if (TSound sound = LoadSound(sample, 0)) PlaySound(sound);
+  TSound sound = sample ? LoadSound(sample, 0) : nullptr;
+  if (!sound || !PlaySound(sound)) SampleShortOfMemory(before, "play the file");
 }
 
 }  // namespace

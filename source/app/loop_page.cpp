@@ -35,8 +35,12 @@ bool BuildLoop() {
   if (SampleRangeValid(v, UILoopStart, UILoopEnd) == 0 || !VoiceFrameView(v)) return false;
   const int length = UILoopEnd - UILoopStart;
   const int frames = length - PEventsLoopCrossFadeFrames(length, UILoopCrossFade);
+  const long long before = AudioMemoryShortfalls();
   TAudioSample loop = CreateAudioSample(frames, Sample[v]->hertz, Sample[v]->format);
-  if (!loop) return false;
+  if (!loop) {
+    SampleShortOfMemory(before, "play the loop");
+    return false;
+  }
   SampleLoop = loop;
   SampleLoopPtr = loop->samples;
   SongLoopCrossfade(v, UILoopStart, UILoopEnd, UILoopCrossFade);
@@ -44,8 +48,14 @@ bool BuildLoop() {
 }
 
 void PlayLoop() {
+  const long long before = AudioMemoryShortfalls();
   SoundLoop = LoadSound(SampleLoop, 1);
   ChannelLoop = PlaySound(SoundLoop);
+  // A loop that got no memory to sound is not shown as playing.
+  if (SampleShortOfMemory(before, "play the loop")) {
+    PEventsVoiceLoopStop();
+    return;
+  }
   UILoopActive = 1;
 }
 

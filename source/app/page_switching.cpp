@@ -166,10 +166,18 @@ int UIDrawTitleBar(int page) {
 }
 
 int UIReportEditFailure() {
-  if (SampleEditError.empty()) return 0;
-  PrintError("Corvane did not edit the voice: " + SampleEditError);
-  UITitleMessage = SampleEditError;
+  if (SampleEditError.empty() && SampleNotDone.empty()) return 0;
+  if (!SampleEditError.empty()) {
+    PrintError("Corvane did not edit the voice: " + SampleEditError);
+    UITitleMessage = SampleEditError;
+  } else if (UITitleMessage != SampleNoMemory) {
+    // Once an event, and once while the title bar still says it: steps that keep finding no memory
+    // (a song playing on) do not fill standard error.
+    PrintError("Corvane did not " + SampleNotDone + ": " + SampleNoMemory);
+    UITitleMessage = SampleNoMemory;
+  }
   SampleEditError.clear();
+  SampleNotDone.clear();
   UIRedraw();
   return 1;
 }

@@ -21,6 +21,7 @@ int UIRedraw();
 // The top band: name, page title, page keys, voice selector, octave and the current voice's details
 // with the segment slider. Publishes the voice selector geometry (UIVoiceX ...).
 int UIDrawTitleBar(int page);
-// After an event: an edit that did not happen (SampleEditError) is said in the title bar and on standard
-// error, and the engine's record of it is cleared. Returns 1 when there was one.
+// After an event: an edit that did not happen (SampleEditError), or a note or open that got no memory
+// (SampleNotDone), is said in the title bar and on standard error, one line an event, and the engine's
+// record of it is cleared. Returns 1 when there was one.
 int UIReportEditFailure();

@@ -52,9 +52,13 @@ int PEventsLoadSegment() {
 }
 
 int PEventsPlaySound(const TAudioSample& sample, float rate) {
+  const long long before = AudioMemoryShortfalls();
   TSound sound = LoadSound(sample, 0);
-  if (!sound) return 0;
-  TChannel channel = CueSound(sound, nullptr);
+  TChannel channel = sound ? CueSound(sound, nullptr) : nullptr;
+  if (!channel) {
+    SampleShortOfMemory(before, "play the note");
+    return 0;
+  }
   SetChannelRate(channel, rate);
   ResumeChannel(channel);
   return 0;

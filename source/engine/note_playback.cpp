@@ -1,6 +1,7 @@
 // Sounding a note: the current voice everywhere, the file selected in the browser on the open page.
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <string>
 
 #include "engine/sample.h"
@@ -39,11 +40,14 @@ TSound PreviewSound() {
       PreviewKnown && PreviewFile == SampleFile && PreviewStamp == stamp && SampleTempLoad == PreviewBuffer;
   if (!cached) {
     // A preview plays this file or nothing: never the buffer of a file previewed before.
+    PreviewKnown = false;
+    const long long before = AudioMemoryShortfalls();
     SampleLoadPreview(SampleFile);
     PreviewFile = SampleFile;
     PreviewStamp = stamp;
     PreviewBuffer = SampleTempLoad;
-    PreviewKnown = true;
+    // A read that ran out of memory is no answer for the file: the next note reads it again.
+    PreviewKnown = PreviewBuffer || AudioMemoryShortfalls() == before;
   }
   // A WAV preview, read now or kept, records its file as the last one read.
   if (Lower(ExtractExt(SampleFile)) == "wav") SampleLastLoadedFile = SampleFile;
@@ -56,15 +60,28 @@ TSound PreviewSound() {
 int SamplePlayNote(int page, int note, uint8_t volume, int absolute) {
   // A note no table holds sounds nothing, so it must not be remembered as the last one played.
   if (note < 0 || note > (absolute != 0 ? 107 : 16)) return 0;
-  TSound sound;
-  if (page != OpenPage) {
-    const int v = SampleCurrentVoice;
-    if (v >= 0 && v < 8 && SampleOk[v] != 0 && Sample[v]) sound = LoadSound(Sample[v], 0);
-  } else {
-    sound = PreviewSound();
+  const long long before = AudioMemoryShortfalls();
+  try {
+    TSound sound;
+    if (page != OpenPage) {
+      const int v = SampleCurrentVoice;
+      if (v >= 0 && v < 8 && SampleOk[v] != 0 && Sample[v]) sound = LoadSound(Sample[v], 0);
+    } else {
+      sound = PreviewSound();
+    }
+    if (!sound) {
+      SampleShortOfMemory(before, "play the note");
+      return 0;
+    }
+    const long long cued = AudioMemoryShortfalls();
+    SamplePlaySound(sound, -1.0f, note, volume, absolute);
+    if (AudioMemoryShortfalls() != cued) return 0;
+  } catch (const std::bad_alloc&) {
+    // The file's read ran out of memory on the way (its name, its header): the note does not sound.
+    PreviewKnown = false;
+    if (SampleNotDone.empty()) SampleNotDone = "play the note";
+    return 0;
   }
-  if (!sound) return 0;
-  SamplePlaySound(sound, -1.0f, note, volume, absolute);
   SampleNote = note;
   return 0;
 }

@@ -33,6 +33,7 @@ std::string SampleLastLoadedFile;
 TAudioSample SampleTempLoad;
 std::string SampleEditError;
 const char* const SampleNoMemory = "Not enough memory";
+std::string SampleNotDone;
 
 // ---- work buffers ----------------------------------------------------------------------------------
 int16_t SegmentClipboardPtr[129] = {};
@@ -101,6 +102,7 @@ int SampleReset() {
   SampleLastLoadedFile.clear();
   SampleTempLoad = nullptr;
   SampleEditError.clear();
+  SampleNotDone.clear();
   SampleLoop = nullptr;
   SampleLoopPtr = nullptr;
   SoundLoop = nullptr;
@@ -193,6 +195,12 @@ int SampleCreate(const std::string& name, const std::string& name2, int length) 
   return 0;
 }
 
+bool SampleShortOfMemory(long long before, const char* what) {
+  if (AudioMemoryShortfalls() == before) return false;
+  if (SampleNotDone.empty()) SampleNotDone = what;
+  return true;
+}
+
 int16_t* SampleWritable(const TAudioSample& buffer) {
   if (!buffer) return nullptr;
   int16_t* data = OwnSamples(buffer);
@@ -240,7 +248,12 @@ int SamplePlaySound(const TSound& sound, float rate, int note, uint8_t volume, i
     if (note < 0 || note > 16) return 0;
     rate = SampleGetNote(note);
   }
+  const long long before = AudioMemoryShortfalls();
   TChannel channel = CueSound(sound, nullptr);
+  if (!channel) {
+    SampleShortOfMemory(before, "play the note");
+    return 0;
+  }
   float gain = static_cast<float>(volume) / 255.0f * SampleMasterVolume;
   SetChannelRate(channel, rate);
   SetChannelVolume(channel, gain);

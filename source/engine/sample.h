@@ -50,6 +50,13 @@ extern TAudioSample SampleTempLoad;       // preview buffer of the open page
 // it and never clear it: whoever shows it to the user clears it.
 extern std::string SampleEditError;
 extern const char* const SampleNoMemory;  // "Not enough memory"
+// What a note, a loop or a file open asked for and did not get for want of memory ("play the note",
+// "open /a/b.wav"), said after the event as an edit's failure is; "" while nothing failed. Set once an
+// event: the first thing not done is the one said. Whoever shows it to the user clears it.
+extern std::string SampleNotDone;
+// True, with `what` recorded in SampleNotDone, when the platform ran short of memory for a sample, sound
+// or channel since AudioMemoryShortfalls() was `before`.
+bool SampleShortOfMemory(long long before, const char* what);
 
 // ---- work buffers (created once, never freed or resized) --------------------------------------------
 extern int16_t SegmentClipboardPtr[129];   // one-segment clipboard, 0..127 used
@@ -102,11 +109,14 @@ float SampleGetNote(int n);
 int SampleOctaveUp();
 int SampleOctaveDown();
 // Cues `sound` on a new channel at the note's rate (rate < 0: from the key; absolute != 0: from the
-// absolute note), volume / 255 x master, and starts it.
+// absolute note), volume / 255 x master, and starts it. A note with no memory for its channel does not
+// sound and is recorded in SampleNotDone.
 int SamplePlaySound(const TSound& sound, float rate, int note, uint8_t volume, int absolute);
 
 // Additive synthesis of segment `seg` of `voice` from its 48 harmonic levels over `source`.
 int SampleCompute(int voice, int seg, int source, int sourceVoice);
 
-// Sounds a note of the current voice, or on the open page (5) the file selected in the browser.
+// Sounds a note of the current voice, or on the open page (5) the file selected in the browser. A note
+// that cannot get memory does not sound, is not remembered as the last one and is recorded in
+// SampleNotDone.
 int SamplePlayNote(int page, int note, uint8_t volume, int absolute);

@@ -23,8 +23,12 @@ void PlayCell(int p, int track, int step, int bank) {
   if (voiceNumber > 8) return;
   int v = SampleChannelVoice[voiceNumber][n];
   if (v >= SampleVoices) return;
+  const long long before = AudioMemoryShortfalls();
   TSound sound = LoadSound(Sample[v], 0);
-  if (!sound) return;
+  if (!sound) {
+    SampleShortOfMemory(before, "play the step");
+    return;
+  }
   int rateNote = SampleChannelNote[v][n];
   float rate = SamplePureNotes[std::min(rateNote, SampleNoteCount)];
 
@@ -32,9 +36,12 @@ void PlayCell(int p, int track, int step, int bank) {
   float out = level * SampleMasterVolume;
   int panInt = static_cast<int>(SongPan[p][track][step] + SongChannelMasterPan[bank][track]);
   float pan = std::clamp(panInt, -100, 100) / 100.0f;
-  SongChannelVolumeSet(out, level, static_cast<float>(SongPan[p][track][step]), bank, track);
-
   TChannel channel = CueSound(sound, nullptr);
+  if (!channel) {
+    SampleShortOfMemory(before, "play the step");
+    return;
+  }
+  SongChannelVolumeSet(out, level, static_cast<float>(SongPan[p][track][step]), bank, track);
   SetChannelRate(channel, rate);
   SetChannelPan(channel, pan);
   SetChannelVolume(channel, out * SongChannelMasterSoloMute[bank][track]);
@@ -111,9 +118,13 @@ int SongPlayVoice(int track, int note, int absolute) {
   if (voiceNumber > 8) return 0;
   int v = SampleChannelVoice[voiceNumber][n];
   if (v >= SampleVoices) return 0;
+  const long long before = AudioMemoryShortfalls();
   TSound sound = LoadSound(Sample[v], 0);
-  if (!sound) return 0;
-  TChannel channel = CueSound(sound, nullptr);
+  TChannel channel = sound ? CueSound(sound, nullptr) : nullptr;
+  if (!channel) {
+    SampleShortOfMemory(before, "play the note");
+    return 0;
+  }
   SetChannelRate(channel, SamplePureNotes[std::min<int>(SampleChannelNote[v][n], SampleNoteCount)]);
   ResumeChannel(channel);
   return 0;

@@ -156,6 +156,66 @@ TEST_F(FilePages, AFailedLoadKeepsTheVoiceAndThePage) {
   }
 }
 
+// Every way of opening a file, and a note of it on the open page, with no memory for its samples:
+// the voice and the page stay, and the title bar and standard error say why. With memory back, the
+// note sounds the file (it is read again, not taken as a file that holds nothing) and it opens.
+TEST_F(FilePages, AnOpenWithoutMemoryKeepsTheVoiceAndSaysSo) {
+  {
+    const int frames = 1000;
+    std::ofstream wav(files_ + "/tone.wav", std::ios::binary);
+    auto le = [&wav](uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; i++) wav.put(static_cast<char>(v >> (8 * i)));
+    };
+    wav << "RIFF";
+    le(36 + 2 * frames, 4);
+    wav << "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(44100, 4), le(88200, 4), le(2, 2), le(16, 2);
+    wav << "data";
+    le(2 * frames, 4);
+    for (int i = 0; i < frames; i++) le(static_cast<uint32_t>(i * 16), 2);
+  }
+  auto titleShows = [] {
+    for (const auto& d : headless::DrawCalls())
+      if (d.kind == headless::DrawCall::Text && d.text == "Not enough memory" && d.y == 1) return true;
+    return false;
+  };
+  auto refused = [](const std::function<void()>& script) {
+    headless::ClearDrawCalls();
+    headless::RefuseAudioSamples(1000);
+    testing::internal::CaptureStderr();
+    Stage(script);
+    headless::RefuseAudioSamples(0);
+    return testing::internal::GetCapturedStderr();
+  };
+  StartIn([] { GoTo(OpenPage); });
+  Stage([] { Select("tone.wav"); });
+  const std::string notOpened = "Corvane did not open " + files_ + "/tone.wav: Not enough memory\n";
+  const struct {
+    const char* button;
+    int ref;
+  } buttons[] = {{"Open File", 1}, {"16bit", 3}, {"16bit Rev", 4}, {"8bit", 5}, {"8bit Wav Rev", 2}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.button);
+    EXPECT_EQ(refused([&] { Press(OpenPage, b.ref); }), notOpened);
+    EXPECT_TRUE(VoiceKept());
+    EXPECT_EQ(ShownPage(), OpenPage);
+    EXPECT_TRUE(titleShows());
+  }
+
+  headless::ClearChannelCalls();
+  EXPECT_EQ(refused([] { Key(90); }), "Corvane did not play the note: Not enough memory\n");
+  EXPECT_EQ(Cues(), 0);
+  EXPECT_TRUE(titleShows());
+  headless::ClearDrawCalls();
+  Stage([] { Key(90); });
+  EXPECT_EQ(Cues(), 1);
+  EXPECT_FALSE(titleShows());
+
+  Stage([] { Press(OpenPage, 1); });
+  EXPECT_EQ(Sample[0]->length, 1000);
+  EXPECT_EQ(SampleName[0], "tone");
+}
+
 // An empty folder has no selection: "Open File" cannot open a name left over from another folder.
 TEST_F(FilePages, EmptyFolderOpensNothing) {
   std::ofstream(files_ + "/a.raw") << "abcdef";

@@ -86,6 +86,37 @@ TEST_F(LoopPage, StartLoopIsRefusedWithoutARangeOfTenOrWhilePlaying) {
   EXPECT_EQ(CueFrames().size(), 1u);
 }
 
+// "Start Loop" with no memory for the loop's buffer, for its sound or for its channel: nothing plays
+// and the page does not show a loop playing; the title bar and standard error say why. With memory
+// back the same press plays it.
+TEST_F(LoopPage, ALoopWithoutMemoryDoesNotPlayAndSaysSo) {
+  const struct {
+    const char* what;
+    void (*refuse)(int);
+  } cases[] = {{"buffer", headless::RefuseAudioSamples},
+               {"sound", headless::RefuseSounds},
+               {"channel", headless::RefuseChannels}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(Loop, 2000);
+    Select(Loop, 500, 1500);
+    headless::ClearDrawCalls();
+    c.refuse(1);
+    testing::internal::CaptureStderr();
+    Do(Loop, StartLoop);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corvane did not play the loop: Not enough memory\n");
+    EXPECT_EQ(UILoopActive, 0);
+    EXPECT_EQ(headless::PlayingChannels(), 0);
+    bool said = false;
+    for (const auto& d : headless::DrawCalls())
+      said |= d.kind == headless::DrawCall::Text && d.text == "Not enough memory";
+    EXPECT_TRUE(said);
+    Do(Loop, StartLoop);
+    EXPECT_EQ(UILoopActive, 1);
+    EXPECT_EQ(headless::PlayingChannels(), 1);
+  }
+}
+
 TEST_F(LoopPage, TheMixRepeatsWithTheBufferLength) {
   Playing(2000, 300, 1300);  // 801 frames at 20%
   std::vector<int16_t> mix = headless::MixFrames(3 * 801);

@@ -1,0 +1,139 @@
+// Keys and clicks that find no memory for what they ask: a note that gets no sound or channel does
+// not sound, whatever asked for it; a key or click whose handling runs out of memory on its way stops
+// there. Either way the program goes on, and the title bar ("Not enough memory") and one line on
+// standard error say what was not done; the next key or press takes the message away.
+#include "app/page_switching.h"
+#include "song_run.h"
+
+namespace {
+
+constexpr int KeyN = 78;
+constexpr int KeyF2 = 113;
+constexpr int KeyF3 = 114;
+
+// Whether the title bar's top line shows `text`.
+bool TitleShows(const std::string& text) {
+  for (const auto& d : headless::DrawCalls())
+    if (d.kind == headless::DrawCall::Text && d.text == text && d.y == 1) return true;
+  return false;
+}
+
+class OutOfMemory : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    headless::ResetAudio();
+  }
+  void TearDown() override {
+    headless::ResetAudio();
+    headless::FailFlips(0);
+    ProgramRun::TearDown();
+  }
+  // Runs `script` in a stage of its own with `refuse` in force; what it wrote on standard error.
+  static std::string Refused(const std::function<void()>& refuse, const std::function<void()>& script) {
+    headless::ClearDrawCalls();
+    headless::ClearChannelCalls();
+    refuse();
+    testing::internal::CaptureStderr();
+    Stage(script);
+    headless::ResetAudio();
+    headless::FailFlips(0);
+    return testing::internal::GetCapturedStderr();
+  }
+  // The white key of the bottom keyboard's first octave.
+  static void BottomKey() { Click(10, UIRowStart + 2 * UIRowHeight - 5); }
+};
+
+struct NoteCase {
+  const char* name;
+  void (*refuse)();
+  bool bottomKeyboard;  // a press on the bottom keyboard, else the note key N
+};
+
+// However the note is asked for and whichever part of it finds no memory, it does not sound, is not
+// taken as the last note played, and is said; the same note asked for again with memory sounds.
+TEST_F(OutOfMemory, ANoteWithoutMemoryDoesNotSoundAndSaysSo) {
+  const NoteCase cases[] = {
+      {"key, no sound", [] { headless::RefuseSounds(1); }, false},
+      {"key, no channel", [] { headless::RefuseChannels(1); }, false},
+      {"click, no sound", [] { headless::RefuseSounds(1); }, true},
+      {"click, no channel", [] { headless::RefuseChannels(1); }, true},
+  };
+  for (const NoteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start([&] {
+      MakeVoice(0, 44100);
+      UIMenuShown = 0;
+      if (c.bottomKeyboard) Click(100, 50);  // the bottom band shows the keyboard
+    });
+    SampleNote = -1;
+    auto note = [&] { c.bottomKeyboard ? BottomKey() : Key(KeyN); };
+    EXPECT_EQ(Refused(c.refuse, note), "Corvane did not play the note: Not enough memory\n");
+    EXPECT_EQ(Cues(), 0);
+    EXPECT_EQ(headless::PlayingChannels(), 0);
+    EXPECT_EQ(SampleNote, -1);
+    EXPECT_TRUE(TitleShows("Not enough memory"));
+
+    headless::ClearDrawCalls();
+    testing::internal::CaptureStderr();
+    Stage(note);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(headless::PlayingChannels(), 1);
+    EXPECT_NE(SampleNote, -1);
+    EXPECT_FALSE(TitleShows("Not enough memory"));
+    Finish();
+  }
+}
+
+// A key or click that runs out of memory on its way (here: when it presents the page it drew) ends
+// neither the program nor the loop: the title bar and standard error say so, and the next key works.
+TEST_F(OutOfMemory, AKeyOrClickThatRunsOutOfMemoryOnItsWayIsSaidAndTheProgramGoesOn) {
+  struct Case {
+    const char* name;
+    void (*input)();
+    const char* said;
+  } cases[] = {
+      {"key", [] { Key(KeyF2); }, "Corvane did not finish the key press: Not enough memory\n"},
+      {"click", [] { Click(100, 50); }, "Corvane did not finish the click: Not enough memory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start([] { MakeVoice(0, 1000); });
+    EXPECT_EQ(Refused([] { headless::FailFlips(1); }, c.input), c.said);
+    EXPECT_TRUE(TitleShows("Not enough memory"));
+
+    headless::ClearDrawCalls();
+    testing::internal::CaptureStderr();
+    Stage([] { Key(KeyF3); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(UICurrentPage, 2);
+    EXPECT_FALSE(TitleShows("Not enough memory"));
+    Finish();
+  }
+}
+
+class StepsOutOfMemory : public SongRun {};
+
+// A pattern playing on while memory stays short: its steps do not sound, and standard error says so
+// once, not at every step, while the title bar says it; with memory back the steps sound again.
+TEST_F(StepsOutOfMemory, StepsWithoutMemoryAreSaidOnceWhileTheTitleBarSaysIt) {
+  Open(PatternPage);
+  FillTrack(SongPattern, 0, 16);
+  FillTrack(SongPattern, 1, 16);
+  Press(PatternPage, 121);  // "Play"
+  ASSERT_EQ(SongPlaying, 1);
+  ClearCalls();
+  headless::ClearDrawCalls();
+  headless::RefuseSounds(1000);
+  testing::internal::CaptureStderr();
+  Run(4);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corvane did not play the step: Not enough memory\n");
+  EXPECT_EQ(Cues(), 0);
+  EXPECT_TRUE(TitleShows("Not enough memory"));
+
+  headless::RefuseSounds(0);
+  Run(2);
+  EXPECT_GE(Cues(), 2);
+}
+
+}  // namespace
