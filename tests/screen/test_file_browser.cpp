@@ -224,14 +224,29 @@ TEST_F(FileBrowser, RowTexts) {
   EXPECT_EQ(UIFolderRow(-1), "");
 }
 
+struct SizeCase {
+  const char* name;  // in the listing's order
+  long long size;
+  const char* field;  // the row's last six characters
+};
+
+// The folder just listed holds exactly `cases`, each kept at its size and shown with its field.
+void ExpectSizeRows(const SizeCase* cases, size_t count) {
+  ASSERT_EQ(UIFileCount, static_cast<int>(count));
+  for (int i = 0; i < UIFileCount; i++) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(UIFileName[i], cases[i].name);
+    EXPECT_EQ(UIFileSize[i], cases[i].size);
+    const std::string row = UIFolderRow(i);
+    ASSERT_EQ(row.size(), 30u) << row;
+    EXPECT_EQ(row.substr(24), cases[i].field) << row;
+  }
+}
+
 // Sizes around and past the int range and 32 bits (sparse files) are listed as they are, in the unit
 // that keeps them to five digits: a 3 GiB file once showed as 2047M, the int range's end.
 TEST_F(FileBrowser, SizesPastTheIntRangeShowTheirOwnNumber) {
-  const struct {
-    const char* name;  // in the listing's order
-    long long size;
-    const char* field;
-  } cases[] = {
+  const SizeCase cases[] = {
       {"a_2g_less_one", (1LL << 31) - 1, ".2047M"}, {"b_2g", 1LL << 31, ".2048M"},
       {"c_3g", 3LL << 30, ".3072M"},                {"d_4g_less_one", (1LL << 32) - 1, ".4095M"},
       {"e_4g", 1LL << 32, ".4096M"},                {"f_4g_and_one", (1LL << 32) + 1, ".4096M"},
@@ -243,15 +258,7 @@ TEST_F(FileBrowser, SizesPastTheIntRangeShowTheirOwnNumber) {
     fs::resize_file(dir_ + "/" + c.name, static_cast<uintmax_t>(c.size));
   }
   UIGetDir(dir_);
-  ASSERT_EQ(UIFileCount, static_cast<int>(std::size(cases)));
-  for (int i = 0; i < UIFileCount; i++) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(UIFileName[i], cases[i].name);
-    EXPECT_EQ(UIFileSize[i], cases[i].size);
-    const std::string row = UIFolderRow(i);
-    ASSERT_EQ(row.size(), 30u) << row;
-    EXPECT_EQ(row.substr(24), cases[i].field) << row;
-  }
+  ExpectSizeRows(cases, std::size(cases));
 }
 
 // On up to the largest size a file can have, 2^63 - 1 bytes (sparse, on tmpfs, which takes every
@@ -261,25 +268,13 @@ TEST_F(FileBrowser, SizesUpToTheLargestShowTheirOwnNumber) {
   const std::string& top = folder.path;
   if (top.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm";
   const long long most = largefiles::LargestFileBytes;
-  const struct {
-    const char* name;  // in the listing's order
-    long long size;
-    const char* field;
-  } cases[] = {
+  const SizeCase cases[] = {
       {"a_16t", 1LL << 44, "16384G"}, {"b_97t", 100000LL << 30, "...97T"},        {"c_1p", 1LL << 50, ".1024T"},
       {"d_1e", 1LL << 60, ".1024P"},  {"e_top_less_1024", most - 1023, ".8191P"}, {"f_top", most, ".8191P"},
   };
   for (const auto& c : cases) ASSERT_TRUE(largefiles::SparseFile(top + "/" + c.name, {}, c.size)) << c.name;
   UIGetDir(top);
-  ASSERT_EQ(UIFileCount, static_cast<int>(std::size(cases)));
-  for (int i = 0; i < UIFileCount; i++) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(UIFileName[i], cases[i].name);
-    EXPECT_EQ(UIFileSize[i], cases[i].size);
-    const std::string row = UIFolderRow(i);
-    ASSERT_EQ(row.size(), 30u) << row;
-    EXPECT_EQ(row.substr(24), cases[i].field) << row;
-  }
+  ExpectSizeRows(cases, std::size(cases));
 }
 
 struct GeometryCase {
