@@ -15,8 +15,9 @@
 //
 // The replacement keeps the old file's owner, group, mode, access ACL and extended attributes as far
 // as the saver may give them; a new file gets what a plain create with mode 0666 gets (the umask or
-// the folder's default ACL). A save follows symbolic links itself, one hop at a time, so it applies the
-// system's rule for links in sticky, world-writable folders itself too, whatever the machine's setting.
+// the folder's default ACL). A save follows symbolic links itself, one at a time and its folders' links
+// too, so it applies the system's rule for links in sticky, world-writable folders itself as well,
+// whatever the machine's setting.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,6 +26,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -92,26 +94,71 @@ bool MayFollow(const std::string& link, const struct stat& st) {
   return folder.st_uid == st.st_uid;
 }
 
-// Follows a chain of links to the name at its end, so saving through a link keeps the link; also a
-// link that leads nowhere, whose save creates the file it names. Empty (errno ELOOP) for a loop, and
-// (errno EACCES) for a link the rule above does not let the saver follow.
+// The path `path` names with every link on the way followed, its folders' links too, so saving
+// through a link keeps the link; also a link that leads nowhere, whose save creates the file it names.
+// Each link is checked by the rule above before it is followed, as the kernel would check it while
+// resolving the path. Empty (errno ELOOP) past 40 links, as the kernel counts, and (errno EACCES) for
+// a link the rule does not let the saver follow. A name that is missing or no folder part-way is left
+// as it stands, for the save to fail on.
 std::string ResolveLink(const std::string& path) {
-  std::string p = path;
-  for (int hops = 0; hops < 40; ++hops) {
+  std::vector<std::string> todo;  // the names still to walk, the next one last
+  const auto push = [&todo](const std::string& p) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= p.size();) {
+      const size_t slash = std::min(p.find('/', at), p.size());
+      if (slash > at) names.push_back(p.substr(at, slash - at));
+      at = slash + 1;
+    }
+    todo.insert(todo.end(), names.rbegin(), names.rend());
+  };
+  const auto under = [](const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder.back() == '/' ? folder + name : folder + "/" + name;
+  };
+  std::string done = path[0] == '/' ? "/" : "";  // walked so far, free of links ("" is the current folder)
+  push(path);
+  int links = 0;
+  while (!todo.empty()) {
+    const std::string name = todo.back();
+    todo.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      // `done` holds no links, so its parent is the folder above it.
+      const size_t slash = done.rfind('/');
+      if (done.empty() || done == ".." || (done.size() >= 3 && done.compare(done.size() - 3, 3, "/..") == 0))
+        done = under(done, "..");
+      else if (done != "/")
+        done = slash == std::string::npos ? "" : slash == 0 ? "/" : done.substr(0, slash);
+      continue;
+    }
+    const std::string next = under(done, name);
     struct stat st;
-    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    if (!MayFollow(p, st)) {
+    const bool found = lstat(next.c_str(), &st) == 0;
+    if (!found || !S_ISLNK(st.st_mode)) {
+      done = next;
+      if (todo.empty() || (found && S_ISDIR(st.st_mode))) continue;
+      // Missing or not a folder part-way: the rest stays as it stands, for the save to fail on.
+      for (auto it = todo.rbegin(); it != todo.rend(); ++it) done = under(done, *it);
+      return done;
+    }
+    if (++links > 40) {
+      errno = ELOOP;
+      return "";
+    }
+    if (!MayFollow(next, st)) {
       errno = EACCES;
       return "";
     }
     std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t n = readlink(p.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<size_t>(n) >= to.size()) return p;  // changed under us: stat decides
-    const std::string next(to.data(), static_cast<size_t>(n));
-    p = next[0] == '/' ? next : FolderOf(p) + next;
+    const ssize_t n = readlink(next.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) >= to.size()) {  // changed under us: the save's own opens decide
+      done = next;
+      continue;
+    }
+    const std::string target(to.data(), static_cast<size_t>(n));
+    if (target[0] == '/') done = "/";
+    push(target);
   }
-  errno = ELOOP;
-  return "";
+  return done.empty() ? "." : done;
 }
 
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

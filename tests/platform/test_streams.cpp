@@ -755,6 +755,40 @@ TEST_F(StreamsTest, ALinkInASharedStickyFolderIsFollowedOnlyAsTheSystemsRuleAllo
   EXPECT_FALSE(WriteStream(Path("mine")));
   EXPECT_EQ(StreamWriteError(), "Permission denied");
   EXPECT_NE(access(Path("private/created.conf").c_str(), F_OK), 0);
+
+  // A folder on the way is a link too: the rule holds for it, named in the path or reached through
+  // another link, as the kernel checks every link it follows.
+  struct FolderCase {
+    const char* what;
+    mode_t folderMode;
+    uid_t linkOwner;
+    const char* save;  // the name saved, under the test's folder
+    bool followed;
+  } folderCases[] = {
+      {"nobody's folder link in the path", 01777, nobody.uid, "shared/into/voice.wav", false},
+      {"root's own link through nobody's folder link", 01777, nobody.uid, "through", false},
+      {"nobody's folder link, then up and down again", 01777, nobody.uid, "shared/into/../private/voice.wav", false},
+      {"root's own folder link in the path", 01777, root, "shared/into/voice.wav", true},
+      {"nobody's folder link in a folder that is not sticky", 0777, nobody.uid, "shared/into/voice.wav", true},
+      {"root's own link through a folder link the rule allows", 0777, nobody.uid, "through", true},
+  };
+  ASSERT_EQ(symlink("shared/into/voice.wav", Path("through").c_str()), 0);
+  for (const FolderCase& c : folderCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(Path("shared").c_str(), c.folderMode), 0);
+    ASSERT_EQ(symlink(Path("private").c_str(), Path("shared/into").c_str()), 0);
+    ASSERT_EQ(lchown(Path("shared/into").c_str(), c.linkOwner, 0), 0);
+    TStream s = WriteStream(Path(c.save));
+    EXPECT_EQ(s != nullptr, c.followed);
+    EXPECT_EQ(StreamWriteError(), c.followed ? "" : "Permission denied");
+    WriteString(s, "new");
+    EXPECT_EQ(CloseStream(s), c.followed ? 1 : 0);
+    EXPECT_EQ(access(Path("private/voice.wav").c_str(), F_OK) == 0, c.followed);
+    struct stat st;
+    EXPECT_TRUE(lstat(Path("shared/into").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link stays";
+    ASSERT_EQ(unlink(Path("shared/into").c_str()), 0);
+    unlink(Path("private/voice.wav").c_str());
+  }
 }
 
 // An access ACL as the kernel stores it: entries of a tag, permissions and an id (ids only for named
