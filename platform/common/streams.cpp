@@ -155,7 +155,7 @@ std::string ResolveLink(const std::string& path) {
       continue;
     }
     const std::string target(to.data(), static_cast<size_t>(n));
-    if (target[0] == '/') done = "/";
+    if (target[0] == '/') done.assign(1, '/');  // (assigning the literal trips a false -Wrestrict in GCC 12 at -O3)
     push(target);
   }
   return done.empty() ? "." : done;
@@ -432,7 +432,8 @@ TStream WriteStream(const std::string& path) {
   if (base.size() > nameMax) return Failed(ENAMETOOLONG, TStream());
   const size_t suffix = std::strlen(".tmp.XXXXXX");
   const size_t room = nameMax > suffix + 1 ? nameMax - suffix - 1 : 0;
-  const std::string prefix = "." + base.substr(0, room) + ".tmp.";
+  std::string prefix = ".";
+  prefix.append(base, 0, room).append(".tmp.");
   // Before this save adds its own, so the space a killed save of this file took is there again.
   RemoveLeftovers(dir, prefix);
 
