@@ -72,6 +72,7 @@ void SetClock(int ms);
 void AdvanceClock(double ms);
 int64_t ClockNs();
 int ActiveTimers();
+void RefuseTimers(int count);  // the next `count` CreateTimer calls give Null, as when no thread can be made
 
 // Audio: channel calls are logged; the mix is computed offline on demand.
 struct ChannelCall {

@@ -113,7 +113,9 @@ int MouseDown(int button);  // 1 while held
 int KeyDown(int key);       // virtual-key code; 1 while held
 
 // ---- timer: ticks arrive as EVENT_TIMERTICK ------------------------------------------------------
-TTimer CreateTimer(double hertz);     // tick k is due at start + k / hertz on a steady clock
+// Tick k is due at start + k / hertz on a steady clock. Null for a rate that is no rate, and where no
+// timer can be made (no memory for it or its thread).
+TTimer CreateTimer(double hertz);
 void StopTimer(const TTimer& timer);  // idempotent; ticks already queued from it are dropped
 int TimerTicksQueued();               // ticks of running timers waiting in the event queue behind the current event
 // When the current tick fell due (start + k / hertz), in nanoseconds on the clock MilliSecs reads;

@@ -42,6 +42,7 @@ struct State {
   int idleEvent = EVENT_APPTERMINATE;
   int64_t clockNs = 0;
   std::map<uint64_t, std::weak_ptr<TTimerObj>> timers;
+  int refusedTimers = 0;  // the next this many CreateTimer calls give Null
 };
 
 State& S() {
@@ -138,6 +139,10 @@ int TimerTicksQueued() {
 
 TTimer CreateTimer(double hertz) {
   if (!(hertz > 0.0) || !std::isfinite(hertz)) return nullptr;
+  if (S().refusedTimers > 0) {
+    --S().refusedTimers;
+    return nullptr;
+  }
   uint64_t generation = platform_internal::Timers().Add();
   auto timer = std::make_shared<TTimerObj>(generation, hertz, S().clockNs);
   S().timers[generation] = timer;
@@ -221,6 +226,8 @@ void AdvanceClock(double ms) {
 int ActiveTimers() { return platform_internal::Timers().Count(); }
 
 int64_t ClockNs() { return S().clockNs; }
+
+void RefuseTimers(int count) { S().refusedTimers = count; }
 
 void ResetEvents() {
   S() = State();

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "common/timer_schedule.h"
@@ -71,15 +73,24 @@ int MilliSecs() { return static_cast<int>(sdl_backend::ClockNs() / 1'000'000); }
 
 TTimer CreateTimer(double hertz) {
   if (!(hertz > 0.0) || hertz > 1e6 || !sdl_backend::EnsureEvents()) return nullptr;
-  auto timer = std::make_shared<TTimerObj>();
-  timer->generation = platform_internal::Timers().Add();
-  const int64_t start = sdl_backend::ClockNs();
-  TTimerObj* raw = timer.get();
-  timer->thread = std::thread([raw, hertz, start] {
-    pthread_setname_np(pthread_self(), "CorvaneTimer");  // told apart from the driver's threads
-    raw->Run(hertz, start);
-  });
-  return timer;
+  // No memory for the timer, or no room for its thread's stack (memory or the process limit ran
+  // out): no timer, as for any other refusal, rather than an exception no caller expects.
+  uint64_t generation = 0;
+  try {
+    auto timer = std::make_shared<TTimerObj>();
+    timer->generation = generation = platform_internal::Timers().Add();
+    const int64_t start = sdl_backend::ClockNs();
+    TTimerObj* raw = timer.get();
+    timer->thread = std::thread([raw, hertz, start] {
+      pthread_setname_np(pthread_self(), "CorvaneTimer");  // told apart from the driver's threads
+      raw->Run(hertz, start);
+    });
+    return timer;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
+  }
+  if (generation != 0) platform_internal::Timers().Remove(generation);
+  return nullptr;
 }
 
 void StopTimer(const TTimer& timer) {

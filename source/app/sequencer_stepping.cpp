@@ -130,6 +130,8 @@ int SongTransportStart(int page, int mode) {
     if (other != page) SongTransportShowStop(other);
   }
   SongStart(static_cast<uint8_t>(mode));
+  // Playback that could not start (no memory for its timer) shows as stopped.
+  if (SongPlaying == 0) SongTransportShowStop(page);
   return 0;
 }
 
@@ -149,7 +151,11 @@ int SongSetTempo(int bpm) {
     if (fader >= 0) UIPageData[fader].n_Pos = bpm;
   }
   // Restarting the timer restarts its phase: a drag that holds the value must not hold back the ticks.
-  if (changed && SongPlaying != 0) SongStart(SongPlaying);
+  if (changed && SongPlaying != 0) {
+    const int owner = SongPlayingPage();
+    SongStart(SongPlaying);
+    if (SongPlaying == 0 && owner >= 0) SongTransportShowStop(owner);
+  }
   return 0;
 }
 

@@ -58,6 +58,11 @@ int SongStart(uint8_t mode) {
   StopScheduledChannels();
   // A zero or negative tempo would ask the platform for a timer that never ticks sensibly.
   SongTimer = SongBpm > 0 ? CreateTimer(SongBpm / 15.0) : nullptr;
+  if (SongBpm > 0 && !SongTimer) {
+    // Nothing would ever step: not playing, and said as anything else short of memory is.
+    SongPlaying = 0;
+    if (SampleNotDone.empty()) SampleNotDone = "start playing";
+  }
   return 0;
 }
 

@@ -136,4 +136,46 @@ TEST_F(StepsOutOfMemory, StepsWithoutMemoryAreSaidOnceWhileTheTitleBarSaysIt) {
   EXPECT_GE(Cues(), 2);
 }
 
+// Playing that cannot start (no memory for the sequencer's timer, or its thread) shows as stopped and
+// is said, on each page that plays and when a new tempo restarts it; with memory back it plays.
+TEST_F(StepsOutOfMemory, PlayingThatCannotStartShowsStoppedAndSaysSo) {
+  struct Case {
+    int page;
+    std::vector<int> stopped, playing;  // the transport buttons' Selected flags, "Play" first
+    bool tempo;                         // the page has a tempo fader
+  } cases[] = {
+      {PatternPage, {0, 1}, {1, 0}, true},
+      {SequencePage, {0, 0, 1}, {1, 0, 0}, true},
+      {SongPage, {0, 0, 1}, {1, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    Open(c.page);
+    headless::ClearDrawCalls();
+    headless::RefuseTimers(1);
+    testing::internal::CaptureStderr();
+    Press(c.page, 121);  // "Play"
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corvane did not start playing: Not enough memory\n");
+    EXPECT_EQ(SongPlaying, 0);
+    EXPECT_EQ(headless::ActiveTimers(), 0);
+    EXPECT_EQ(Transport(c.page), c.stopped);
+    EXPECT_TRUE(TitleShows("Not enough memory"));
+
+    Press(c.page, 121);
+    EXPECT_NE(SongPlaying, 0);
+    EXPECT_EQ(headless::ActiveTimers(), 1);
+    EXPECT_EQ(Transport(c.page), c.playing);
+    if (c.tempo) {
+      headless::RefuseTimers(1);
+      testing::internal::CaptureStderr();
+      Stage([&] { Set(c.page, 151, SongBpm + 1); });
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corvane did not start playing: Not enough memory\n");
+      EXPECT_EQ(SongPlaying, 0);
+      EXPECT_EQ(Transport(c.page), c.stopped);
+    }
+    StopSong();
+    Finish();
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The SDL audio device's thread takes no memory while notes play, on SDL's silent driver, which pulls
 // its mix in real time: not by the count of what it asks for, and not under a real limit on the
-// address space with the memory below it all taken, where one allocation would end the program.
+// address space with the memory below it all taken, where one allocation would end the program. A
+// timer with no room for its thread is refused, not thrown.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -121,4 +122,35 @@ TEST_F(SdlAudioMemory, ANoteSoundsToItsEndWithNoMemoryLeft) {
     std::_Exit(played && refused ? 0 : 1);
   };
   EXPECT_EXIT(underLimit(), ::testing::ExitedWithCode(0), "played out: yes; a new note: refused");
+}
+
+// In a child process with the address space held to its size: a timer (the sequencer's, at 130 BPM)
+// has no room for its thread's stack and is refused; it once threw, ending the program. With the
+// limit lifted, a timer is made and ticks again.
+TEST(SdlTimerMemory, ATimerWithNoRoomForItsThreadIsRefusedAndTheNextOneTicks) {
+  if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under a sanitizer";
+  auto underLimit = [] {
+    // The event layer, before the limit; it runs on, so its thread's stack is not there to reuse.
+    TTimer first = CreateTimer(130 / 15.0);
+    if (!first) std::_Exit(3);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit open = limit;
+    limit.rlim_cur = static_cast<rlim_t>(VmSizeBytes());
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
+    const bool refused = !CreateTimer(130 / 15.0);
+    if (setrlimit(RLIMIT_AS, &open) != 0) std::_Exit(5);
+    StopTimer(first);
+    TTimer again = CreateTimer(1000.0);
+    bool ticked = false;
+    for (int i = 0; again && !ticked && i < 100; i++) {
+      WaitEvent();
+      ticked = EventID() == EVENT_TIMERTICK;
+    }
+    StopTimer(again);
+    std::fprintf(stderr, "under the limit: %s; after it: %s\n", refused ? "refused" : "made",
+                 ticked ? "ticks" : "no ticks");
+    std::_Exit(refused && ticked ? 0 : 1);
+  };
+  EXPECT_EXIT(underLimit(), ::testing::ExitedWithCode(0), "under the limit: refused; after it: ticks");
 }
