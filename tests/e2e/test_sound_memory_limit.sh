@@ -2,7 +2,8 @@
 # A note sounding on the real window while the program's address space is held to the size it has
 # (set from outside, prlimit): the note sounds on and the program with it. On the open page, a note key
 # that previews a file, and "Open File" on it, each need more memory than is left: neither ends the
-# program; each says "Not enough memory" in the title bar and on standard error, and the voice stays.
+# program; each says "Not enough memory" in the title bar and on standard error, and the voice stays;
+# so does "Play" on the pattern page, whose timer finds no room for its thread.
 # The program then closes as usual, with status 0, the limit still held. SDL's disk audio driver
 # records the note.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -80,6 +81,15 @@ snap_stable "$WIN"
 expect_text 82 1 "Not enough memory"
 expect_title short $((2 * SHORT))
 [ "$(grep -c "Not enough memory" "$WORK/stderr.log")" -eq 2 ] || fail "standard error: $(cat "$WORK/stderr.log")"
+
+# "Play" on the pattern page: no room for the sequencer's timer thread. Playing shows as stopped and
+# is said; the program goes on.
+PLAY="40 2 3 32 28 1"
+press_key F8
+send_click $(centre $PLAY)
+wait_for_error_line "Corvane did not start playing: Not enough memory"
+snap_stable "$WIN"
+expect_text 82 1 "Not enough memory"
 
 close_window "$WIN"
 wait_corvane_exit
