@@ -2,8 +2,6 @@
 // the same file on every frame gets the same image (and the same texture) back.
 #include <png.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,23 +22,12 @@ struct PngFile {
 // A cached decode is reused only while the file on disk is unchanged.
 struct CachedPixmap {
   std::weak_ptr<TPixmapObj> pixmap;
-  long long mtimeNs = 0;
-  long long size = 0;
+  TFileStamp stamp;
 };
 
 std::map<std::string, CachedPixmap>& PixmapCache() {
   static std::map<std::string, CachedPixmap> cache;
   return cache;
-}
-
-bool FileStamp(const std::string& path, long long& mtimeNs, long long& size) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  // Wraps past the year 2262 rather than overflowing: only ever compared.
-  mtimeNs = static_cast<long long>(static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ULL +
-                                   static_cast<unsigned long long>(st.st_mtim.tv_nsec));
-  size = static_cast<long long>(st.st_size);
-  return true;
 }
 
 std::map<std::string, std::shared_ptr<TImageObj>>& ImageCache() {
@@ -134,16 +121,16 @@ TImageObj::~TImageObj() {
 }
 
 TPixmap LoadPixmapPNG(const std::string& path) {
-  long long mtimeNs = 0, size = 0;
-  if (!platform_internal::FileStamp(path, mtimeNs, size)) return nullptr;
+  const TFileStamp stamp = FileStamp(path);
+  if (stamp.size < 0) return nullptr;  // missing
   auto& cache = platform_internal::PixmapCache();
   auto it = cache.find(path);
-  if (it != cache.end() && it->second.mtimeNs == mtimeNs && it->second.size == size) {
+  if (it != cache.end() && it->second.stamp == stamp) {
     if (auto cached = it->second.pixmap.lock()) return cached;
   }
   auto pixmap = std::make_shared<TPixmapObj>();
   if (!platform_internal::DecodePNG(path, *pixmap)) return nullptr;
-  cache[path] = {pixmap, mtimeNs, size};
+  cache[path] = {pixmap, stamp};
   return pixmap;
 }
 

@@ -168,7 +168,8 @@ std::string TempSuffix() {
   unsigned char r[6] = {};
   if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
     static unsigned n = 0;
-    const unsigned long long v = (static_cast<unsigned long long>(getpid()) << 20) ^ ++n ^ reinterpret_cast<uintptr_t>(&n);
+    const unsigned long long v =
+        (static_cast<unsigned long long>(getpid()) << 20) ^ ++n ^ reinterpret_cast<uintptr_t>(&n);
     for (int i = 0; i < 6; ++i) r[i] = static_cast<unsigned char>(v >> (i * 7));
   }
   std::string s(6, 'A');
@@ -208,37 +209,34 @@ void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
   closedir(d);
 }
 
-// The value of attribute `name` of the file at `path` (not following a last link); false where it has none.
-bool GetAttribute(const std::string& path, const char* name, std::vector<char>& value) {
+// Fills `out` with what `read(buffer, size)` gives, the size first asked with no buffer, and asks again
+// where it grew in between; false where it fails.
+template <class Read>
+bool ReadSized(std::vector<char>& out, Read read) {
   for (int tries = 0; tries < 4; ++tries) {
-    const ssize_t size = lgetxattr(path.c_str(), name, nullptr, 0);
+    const ssize_t size = read(nullptr, 0);
     if (size < 0) return false;
-    value.resize(static_cast<size_t>(size));
-    const ssize_t got = lgetxattr(path.c_str(), name, value.data(), value.size());
+    out.resize(static_cast<size_t>(size));
+    const ssize_t got = read(out.data(), out.size());
     if (got >= 0) {
-      value.resize(static_cast<size_t>(got));
+      out.resize(static_cast<size_t>(got));
       return true;
     }
-    if (errno != ERANGE) return false;  // grew meanwhile: ask again
+    if (errno != ERANGE) return false;
   }
   return false;
+}
+
+// The value of attribute `name` of the file at `path` (not following a last link); false where it has none.
+bool GetAttribute(const std::string& path, const char* name, std::vector<char>& value) {
+  return ReadSized(value, [&](char* to, size_t size) { return lgetxattr(path.c_str(), name, to, size); });
 }
 
 // The names of the attributes of the file at `path`, each ending in '\0'.
 std::vector<char> AttributeNames(const std::string& path) {
   std::vector<char> names;
-  for (int tries = 0; tries < 4; ++tries) {
-    const ssize_t size = llistxattr(path.c_str(), nullptr, 0);
-    if (size <= 0) return {};
-    names.resize(static_cast<size_t>(size));
-    const ssize_t got = llistxattr(path.c_str(), names.data(), names.size());
-    if (got >= 0) {
-      names.resize(static_cast<size_t>(got));
-      return names;
-    }
-    if (errno != ERANGE) return {};
-  }
-  return {};
+  if (!ReadSized(names, [&](char* to, size_t size) { return llistxattr(path.c_str(), to, size); })) names.clear();
+  return names;
 }
 
 // The permission bits an access ACL (as the kernel stores it: a version, then entries of a tag, the

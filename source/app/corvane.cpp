@@ -136,7 +136,7 @@ int ProgEventLoop() {
       unfinished = Unfinished(id);
     }
     try {
-      if (unfinished != nullptr && SampleNotDone.empty()) SampleNotDone = unfinished;
+      if (unfinished != nullptr) SampleRecordNotDone(unfinished);
       // Every edit, note and open, whichever way it was asked for, either happened or is said here.
       UIReportEditFailure();
     } catch (const std::bad_alloc&) {

@@ -88,13 +88,18 @@ std::string Escaped(const std::string& name) {
   std::string shown;
   for (const char c : name) {
     const auto b = static_cast<unsigned char>(c);
-    if (c == '\n') shown += "\\n";
-    else if (c == '\r') shown += "\\r";
-    else if (c == '\t') shown += "\\t";
-    else if (c == '\0') shown += "\\0";
-    else if (c == '\\') shown += "\\\\";
-    else if (b < 0x20 || b == 0x7f) shown += std::string("\\x") + hex[b >> 4] + hex[b & 15];
-    else shown += c;
+    switch (c) {
+      case '\n': shown += "\\n"; break;
+      case '\r': shown += "\\r"; break;
+      case '\t': shown += "\\t"; break;
+      case '\0': shown += "\\0"; break;
+      case '\\': shown += "\\\\"; break;
+      default:
+        if (b < 0x20 || b == 0x7f)
+          shown += std::string("\\x") + hex[b >> 4] + hex[b & 15];
+        else
+          shown += c;
+    }
   }
   return shown;
 }
@@ -106,8 +111,8 @@ std::string Escaped(const std::string& name) {
 bool SettingsHold(int page, const std::string& folder) {
   if (IniHolds(folder)) return true;
   const bool zero = folder.find('\0') != std::string::npos;
-  SetText(page, FileLabelRef, zero ? "Folder not taken: its name holds a zero byte"
-                                   : "Folder not taken: its name holds a line break");
+  SetText(page, FileLabelRef,
+          zero ? "Folder not taken: its name holds a zero byte" : "Folder not taken: its name holds a line break");
   PrintError("Corvane did not take the folder \"" + Escaped(folder) + "\": " +
              (zero ? "a folder name cannot hold a zero byte"
                    : "the settings file cannot keep a folder name with a line break"));
@@ -137,7 +142,7 @@ bool Load(int (*loader)(const std::string&, int), int arg) {
     ranOut = true;
   }
   SampleSlotRestore(voice, keep);
-  if ((ranOut || AudioMemoryShortfalls() != before) && SampleNotDone.empty()) SampleNotDone = "open " + SampleFile;
+  if (ranOut || AudioMemoryShortfalls() != before) SampleRecordNotDone("open " + SampleFile);
   return false;
 }
 

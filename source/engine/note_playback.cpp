@@ -79,7 +79,7 @@ int SamplePlayNote(int page, int note, uint8_t volume, int absolute) {
   } catch (const std::bad_alloc&) {
     // The file's read ran out of memory on the way (its name, its header): the note does not sound.
     PreviewKnown = false;
-    if (SampleNotDone.empty()) SampleNotDone = "play the note";
+    SampleRecordNotDone("play the note");
     return 0;
   }
   SampleNote = note;

@@ -195,9 +195,13 @@ int SampleCreate(const std::string& name, const std::string& name2, int length) 
   return 0;
 }
 
+void SampleRecordNotDone(const std::string& what) {
+  if (SampleNotDone.empty()) SampleNotDone = what;
+}
+
 bool SampleShortOfMemory(long long before, const char* what) {
   if (AudioMemoryShortfalls() == before) return false;
-  if (SampleNotDone.empty()) SampleNotDone = what;
+  SampleRecordNotDone(what);
   return true;
 }
 

@@ -54,6 +54,8 @@ extern const char* const SampleNoMemory;  // "Not enough memory"
 // "open /a/b.wav"), said after the event as an edit's failure is; "" while nothing failed. Set once an
 // event: the first thing not done is the one said. Whoever shows it to the user clears it.
 extern std::string SampleNotDone;
+// Records `what` in SampleNotDone unless something else was recorded first.
+void SampleRecordNotDone(const std::string& what);
 // True, with `what` recorded in SampleNotDone, when the platform ran short of memory for a sample, sound
 // or channel since AudioMemoryShortfalls() was `before`.
 bool SampleShortOfMemory(long long before, const char* what);

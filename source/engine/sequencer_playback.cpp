@@ -61,7 +61,7 @@ int SongStart(uint8_t mode) {
   if (SongBpm > 0 && !SongTimer) {
     // Nothing would ever step: not playing, and said as anything else short of memory is.
     SongPlaying = 0;
-    if (SampleNotDone.empty()) SampleNotDone = "start playing";
+    SampleRecordNotDone("start playing");
   }
   return 0;
 }
