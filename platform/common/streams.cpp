@@ -5,19 +5,27 @@
 // is never written in place, since a write that fails there (a full disk, the file-size limit) has
 // already destroyed the old contents, and writing them back would meet the same full disk or limit.
 //
+// A save works on handles from its first look to the rename: it walks the path one name at a time,
+// following symbolic links itself (its folders' links too) by the system's rule for links in sticky,
+// world-writable folders, whatever the machine's setting, and keeps a handle to the folder it arrives
+// in and to the file it finds there. The new file is made, named and renamed relative to that folder,
+// and takes its owner, mode and attributes from that file. A name swapped for a link or another
+// folder meanwhile sends nothing elsewhere and lends the file nothing of another's: the voice lands in
+// the folder the save looked at, or the save is refused.
+//
 // The new file has no name while it is written and synced (O_TMPFILE): a save killed then leaves
 // nothing behind. It is named only when complete, with a temporary name cut to fit the folder's name
 // length, and renamed onto the target at once. Where the file system makes no unnamed files, the
 // temporary name is given at the start instead. Either way the writer holds a lock on its file and
-// marks it with an attribute of its own (kUnfinished) before it has a name or right after, and the
-// next save of the same file removes only marked, unlocked files of its temporary names: what a killed
-// save left, never a user's own file of such a name nor the file of a save still running.
+// marks it with an attribute of its own (kUnfinished) before it can be seen by name, and the next save
+// of the same file removes only marked, unlocked files of its temporary names: what a killed save
+// left, never a user's own file of such a name nor the file of a save still running. The mark yields
+// to the old file's own attributes where they share too little room.
 //
 // The replacement keeps the old file's owner, group, mode, access ACL and extended attributes as far
-// as the saver may give them; a new file gets what a plain create with mode 0666 gets (the umask or
-// the folder's default ACL). A save follows symbolic links itself, one at a time and its folders' links
-// too, so it applies the system's rule for links in sticky, world-writable folders itself as well,
-// whatever the machine's setting.
+// as the saver may give them; where the group cannot be kept, the saver's group gets no more than
+// others had. A new file gets what a plain create with mode 0666 gets (the umask or the folder's
+// default ACL).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,10 +48,12 @@ struct TStreamObj {
   bool writing = false;
   bool error = false;
   bool unnamed = false;  // write streams: the file has no name until it is complete
-  std::string target;    // the file a write stream replaces
-  std::string dir;       // write streams: the target's folder ("" for the current one)
+  bool marked = false;   // write streams: the file carries kUnfinished
+  int dir = -1;          // write streams: a handle to the folder the file goes into
+  int old = -1;          // write streams: a handle (O_PATH) to the file it replaces, -1 for a new file
+  std::string name;      // write streams: the name it goes under in that folder
   std::string prefix;    // write streams: the temporary names' start, cut to fit the folder
-  std::string temp;      // write streams: the file's temporary name, once it has one
+  std::string temp;      // write streams: the file's temporary name in the folder, once it has one
   int lock = -1;         // write streams: holds the file's lock (and the file) until it is in place
   long long size = 0;    // read streams: the file's size at open
   int failure = 0;       // write streams: the errno of the first write that failed
@@ -70,51 +80,77 @@ T Failed(int err, T result) {
   return result;
 }
 
-// The longest file name the folder takes.
-size_t NameMax(const std::string& dir) {
-  const long max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
-  return max > 0 ? static_cast<size_t>(max) : 255;
-}
+// A file descriptor closed when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Reset(); }
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) {
+      const int err = errno;
+      close(fd_);
+      errno = err;
+    }
+    fd_ = fd;
+  }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
-// The folder holding `path`, with its slash ("" for the current folder).
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
+ private:
+  int fd_;
+};
+
+// The name of the file behind a descriptor, for the calls that take only names.
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The system's rule for links in sticky, world-writable folders such as /tmp: such a link is followed
-// only by its owner, or where its owner owns the folder. Otherwise another user could plant a link
-// there that makes the saver create or replace a file of the link's choosing.
-bool MayFollow(const std::string& link, const struct stat& st) {
-  if (st.st_uid == geteuid()) return true;
-  const std::string dir = FolderOf(link);
-  struct stat folder;
-  if (stat(dir.empty() ? "." : dir.c_str(), &folder) != 0) return false;
-  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
-  return folder.st_uid == st.st_uid;
+// only by its owner, or where its owner owns the folder it was found in. Otherwise another user could
+// plant a link there that makes the saver create or replace a file of the link's choosing.
+bool MayFollow(const struct stat& link, int folder) {
+  if (link.st_uid == geteuid()) return true;
+  struct stat f;
+  if (fstat(folder, &f) != 0) return false;
+  if ((f.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return f.st_uid == link.st_uid;
 }
 
-// The path `path` names with every link on the way followed, its folders' links too, so saving
-// through a link keeps the link; also a link that leads nowhere, whose save creates the file it names.
-// Each link is checked by the rule above before it is followed, as the kernel would check it while
-// resolving the path. Empty (errno ELOOP) past 40 links, as the kernel counts, and (errno EACCES) for
-// a link the rule does not let the saver follow. A name that is missing or no folder part-way is left
-// as it stands, for the save to fail on.
-std::string ResolveLink(const std::string& path) {
+// Where a save of `path` puts its file: a handle to the folder, the name in it, and a handle to the
+// file found under that name (-1 where there is none yet), with what it was when found.
+struct Place {
+  Fd dir;
+  std::string name;
+  Fd file;
+  struct stat st = {};
+};
+
+// Walks `path` one name at a time, each looked up in the handle of the folder before it and never
+// through a link, so that what is found is what is used. Links are followed here, one at a time and
+// by the rule above against the folder they were found in, as the kernel resolves a path: relative to
+// their folder, ".." the physical parent, at most 40 links (ELOOP). A link at the end that leads
+// nowhere gives the place its save creates, so saving through a link keeps the link. False (errno
+// set) where the path cannot be saved to: missing or no folder part-way, a folder at the end (EISDIR),
+// a link the rule forbids (EACCES).
+bool Walk(const std::string& path, Place& at) {
   std::vector<std::string> todo;  // the names still to walk, the next one last
   const auto push = [&todo](const std::string& p) {
     std::vector<std::string> names;
-    for (size_t at = 0; at <= p.size();) {
-      const size_t slash = std::min(p.find('/', at), p.size());
-      if (slash > at) names.push_back(p.substr(at, slash - at));
-      at = slash + 1;
+    for (size_t from = 0; from <= p.size();) {
+      const size_t slash = std::min(p.find('/', from), p.size());
+      if (slash > from) names.push_back(p.substr(from, slash - from));
+      from = slash + 1;
     }
     todo.insert(todo.end(), names.rbegin(), names.rend());
   };
-  const auto under = [](const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder.back() == '/' ? folder + name : folder + "/" + name;
-  };
-  std::string done = path[0] == '/' ? "/" : "";  // walked so far, free of links ("" is the current folder)
+  Fd folder(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return false;
   push(path);
   int links = 0;
   while (!todo.empty()) {
@@ -122,43 +158,64 @@ std::string ResolveLink(const std::string& path) {
     todo.pop_back();
     if (name == ".") continue;
     if (name == "..") {
-      // `done` holds no links, so its parent is the folder above it.
-      const size_t slash = done.rfind('/');
-      if (done.empty() || done == ".." || (done.size() >= 3 && done.compare(done.size() - 3, 3, "/..") == 0))
-        done = under(done, "..");
-      else if (done != "/")
-        done = slash == std::string::npos ? "" : slash == 0 ? "/" : done.substr(0, slash);
+      folder.Reset(openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (folder.get() < 0) return false;
       continue;
     }
-    const std::string next = under(done, name);
+    Fd found(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    const bool found = lstat(next.c_str(), &st) == 0;
-    if (!found || !S_ISLNK(st.st_mode)) {
-      done = next;
-      if (todo.empty() || (found && S_ISDIR(st.st_mode))) continue;
-      // Missing or not a folder part-way: the rest stays as it stands, for the save to fail on.
-      for (auto it = todo.rbegin(); it != todo.rend(); ++it) done = under(done, *it);
-      return done;
+    if (found.get() < 0) {
+      if (errno != ENOENT || !todo.empty()) return false;
+      at.dir.Reset(folder.Release());
+      at.name = name;
+      return true;
     }
-    if (++links > 40) {
-      errno = ELOOP;
-      return "";
-    }
-    if (!MayFollow(next, st)) {
-      errno = EACCES;
-      return "";
-    }
-    std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t n = readlink(next.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<size_t>(n) >= to.size()) {  // changed under us: the save's own opens decide
-      done = next;
+    if (fstat(found.get(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > 40) {
+        errno = ELOOP;
+        return false;
+      }
+      if (!MayFollow(st, folder.get())) {
+        errno = EACCES;
+        return false;
+      }
+      // Read from the handle: the link whose owner was checked, whatever the name holds now.
+      std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+      const ssize_t n = readlinkat(found.get(), "", to.data(), to.size());
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = ENOENT;
+        return false;
+      }
+      if (static_cast<size_t>(n) >= to.size()) {  // it grew: a different link now, never the one checked
+        errno = EAGAIN;
+        return false;
+      }
+      const std::string target(to.data(), static_cast<size_t>(n));
+      if (target[0] == '/') {
+        folder.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() < 0) return false;
+      }
+      push(target);
       continue;
     }
-    const std::string target(to.data(), static_cast<size_t>(n));
-    if (target[0] == '/') done.assign(1, '/');  // (assigning the literal trips a false -Wrestrict in GCC 12 at -O3)
-    push(target);
+    if (todo.empty()) {
+      if (S_ISDIR(st.st_mode)) break;
+      at.dir.Reset(folder.Release());
+      at.name = name;
+      at.file.Reset(found.Release());
+      at.st = st;
+      return true;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return false;
+    }
+    folder.Reset(found.Release());
   }
-  return done.empty() ? "." : done;
+  errno = EISDIR;  // the path ends in a folder
+  return false;
 }
 
 constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -183,28 +240,27 @@ bool IsTempSuffix(const char* s) {
   return s[6] == '\0';
 }
 
-// Removes what killed saves of this target left in `dir`: only regular files of exactly the temporary
-// names' pattern (`prefix` + six characters) with one name, that carry the writer's mark and that no
-// writer holds locked (a running save keeps its lock; a killed one's went with it).
-void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+// Removes what killed saves of this target left in the folder `dir`: only regular files of exactly the
+// temporary names' pattern (`prefix` + six characters) with one name, that carry the writer's mark and
+// that no writer holds locked (a running save keeps its lock; a killed one's went with it).
+void RemoveLeftovers(int dir, const std::string& prefix) {
+  DIR* d = fdopendir(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!d) return;
   while (const dirent* e = readdir(d)) {
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || !IsTempSuffix(e->d_name + prefix.size()))
       continue;
-    const std::string path = dir + e->d_name;
     struct stat named, opened;
-    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) continue;
+    if (fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1)
+      continue;
     // A leftover has the mode of the file it was to replace, which the saver may write but not read.
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    Fd fd(openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) fd.Reset(openat(dir, e->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) continue;
     // Still the same file once locked: not one renamed into place meanwhile and another made under the name.
-    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        fgetxattr(fd, kUnfinished, nullptr, 0) >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-      unlink(path.c_str());
-    close(fd);
+    if (fstat(fd.get(), &opened) == 0 && SameFile(opened, named) && fgetxattr(fd.get(), kUnfinished, nullptr, 0) >= 0 &&
+        flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(named, opened))
+      unlinkat(dir, e->d_name, 0);
   }
   closedir(d);
 }
@@ -227,17 +283,45 @@ bool ReadSized(std::vector<char>& out, Read read) {
   return false;
 }
 
-// The value of attribute `name` of the file at `path` (not following a last link); false where it has none.
-bool GetAttribute(const std::string& path, const char* name, std::vector<char>& value) {
-  return ReadSized(value, [&](char* to, size_t size) { return lgetxattr(path.c_str(), name, to, size); });
-}
+// The extended attributes of the file behind an O_PATH handle, which the attribute calls do not take:
+// read through its name in /proc, or where there is none, through a descriptor opened anew on its
+// folder and name that is checked to be the same file.
+class Attributes {
+ public:
+  Attributes(int file, int dir, const std::string& name) {
+    struct stat want, got;
+    if (fstat(file, &want) != 0) return;
+    path_ = ProcPath(file);
+    if (stat(path_.c_str(), &got) == 0 && SameFile(got, want)) return;
+    path_.clear();
+    for (int how : {O_RDONLY, O_WRONLY}) {
+      fd_.Reset(openat(dir, name.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      if (fd_.get() >= 0 && fstat(fd_.get(), &got) == 0 && SameFile(got, want)) return;
+      fd_.Reset();
+    }
+  }
+  // The names, each ending in '\0'.
+  std::vector<char> Names() const {
+    std::vector<char> names;
+    if (!ReadSized(names, [&](char* to, size_t size) {
+          return !path_.empty() ? listxattr(path_.c_str(), to, size) : flistxattr(fd_.get(), to, size);
+        }))
+      names.clear();
+    return names;
+  }
+  // The value of `name`; false where the file has none or it cannot be read.
+  bool Get(const char* name, std::vector<char>& value) const {
+    return ReadSized(value, [&](char* to, size_t size) {
+      return !path_.empty() ? getxattr(path_.c_str(), name, to, size) : fgetxattr(fd_.get(), name, to, size);
+    });
+  }
 
-// The names of the attributes of the file at `path`, each ending in '\0'.
-std::vector<char> AttributeNames(const std::string& path) {
-  std::vector<char> names;
-  if (!ReadSized(names, [&](char* to, size_t size) { return llistxattr(path.c_str(), to, size); })) names.clear();
-  return names;
-}
+ private:
+  std::string path_;
+  Fd fd_;
+};
+
+constexpr unsigned kAclGroupObj = 0x04, kAclMask = 0x10;
 
 // The permission bits an access ACL (as the kernel stores it: a version, then entries of a tag, the
 // permissions and an id, little-endian) gives the owning group: its group entry within the mask.
@@ -250,58 +334,78 @@ int OwningGroupBits(const std::vector<char>& acl) {
   int group = -1, mask = 7;
   for (size_t at = 4; at < acl.size(); at += 8) {
     const unsigned tag = u16(at), perm = u16(at + 2) & 7;
-    if (tag == 0x04) group = static_cast<int>(perm);  // ACL_GROUP_OBJ
-    if (tag == 0x10) mask = static_cast<int>(perm);   // ACL_MASK
+    if (tag == kAclGroupObj) group = static_cast<int>(perm);
+    if (tag == kAclMask) mask = static_cast<int>(perm);
   }
   return group < 0 ? -1 : group & mask;
 }
 
-// Gives the complete new file the owner, group, mode, access ACL and extended attributes of the file
-// it replaces (`old`, at `target`). A new file keeps what its creation gave it. Root may keep any
-// owner; others may keep the group when it is one of theirs, else the file is theirs. Set-user-id and
-// set-group-id are kept only with the owner or group they were for. The order matters: a change of
-// owner clears those bits and may drop security attributes, so it comes first; the ACL's mask is the
-// mode's group bits, so the ACL comes after the mode. Until the ACL is in place the group bits are
-// those of the ACL's owning-group entry, so where it cannot be kept no one gains access.
-void KeepOwnerModeAndAttributes(int fd, const struct stat* old, const std::string& target) {
-  if (!old) return;
-  if (fchown(fd, old->st_uid, old->st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), old->st_gid);
-  struct stat now;
+// Limits the owning-group entry of an access ACL to the permission bits `bits`.
+void LimitOwningGroup(std::vector<char>& acl, unsigned bits) {
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0) return;
+  for (size_t at = 4; at < acl.size(); at += 8)
+    if ((static_cast<unsigned char>(acl[at]) | (static_cast<unsigned char>(acl[at + 1]) << 8)) == kAclGroupObj)
+      acl[at + 2] = static_cast<char>(static_cast<unsigned char>(acl[at + 2]) & (~7u | bits));
+}
+
+// Gives the complete new file `fd` the owner, group, mode, access ACL and extended attributes of the
+// file it replaces (the handle `old`, found as `name` in the folder `dir`). A new file keeps what its
+// creation gave it. Root may keep any owner; others may keep the group when it is one of theirs, else
+// the file is theirs. Set-user-id and set-group-id are kept only with the owner or group they were
+// for, and a group the file could not keep was "others" to the old file: the group it gets has no more
+// than others had. The order matters: a change of owner clears those bits and may drop security
+// attributes, so it comes first; the ACL's mask is the mode's group bits, so the ACL comes after the
+// mode. Until the ACL is in place the group bits are those of the ACL's owning-group entry, so where
+// it cannot be kept no one gains access.
+void KeepOwnerModeAndAttributes(int fd, int old, int dir, const std::string& name, bool marked) {
+  struct stat was, now;
+  if (old < 0 || fstat(old, &was) != 0) return;
+  if (fchown(fd, was.st_uid, was.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), was.st_gid);
   if (fstat(fd, &now) != 0) return;  // keeps the file's private creation mode
-  mode_t mode = old->st_mode & 07777;
-  if (now.st_uid != old->st_uid) mode &= ~S_ISUID;
-  if (now.st_gid != old->st_gid) mode &= ~S_ISGID;
-  const std::vector<char> names = AttributeNames(target);
+  const bool groupKept = now.st_gid == was.st_gid;
+  const mode_t others = was.st_mode & S_IRWXO;
+  mode_t mode = was.st_mode & 07777;
+  if (now.st_uid != was.st_uid) mode &= ~S_ISUID;
+  if (!groupKept) mode = (mode & ~(S_ISGID | S_IRWXG)) | (mode & S_IRWXG & (others << 3));
+  const Attributes from(old, dir, name);
+  const std::vector<char> names = from.Names();
   std::vector<char> acl;
-  const bool hasAcl = GetAttribute(target, kAccessAcl, acl);
+  const bool hasAcl = from.Get(kAccessAcl, acl);
+  if (hasAcl && !groupKept) LimitOwningGroup(acl, others);
   const int groupBits = hasAcl ? OwningGroupBits(acl) : -1;
   if (hasAcl) mode = (mode & ~S_IRWXG) | (groupBits >= 0 ? static_cast<mode_t>(groupBits) << 3 : 0);
+  // A file that had no ACL gets none from its folder's default ACL either; gone first, it takes no
+  // room from the attributes that follow.
+  if (!hasAcl) fremovexattr(fd, kAccessAcl);
   fchmod(fd, mode);
+  // The mark would take room the old file's own attributes may need (on ext4 they share one block):
+  // it goes while they are copied, and comes back after where there is room for it.
+  if (marked) fremovexattr(fd, kUnfinished);
   std::vector<char> value;
   for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
-    const char* name = names.data() + at;
-    if (std::strcmp(name, kUnfinished) == 0 || !GetAttribute(target, name, value)) continue;
-    fsetxattr(fd, name, value.data(), value.size(), 0);  // what the saver may not set stays behind
+    const char* attribute = names.data() + at;
+    if (std::strcmp(attribute, kUnfinished) == 0) continue;
+    if (std::strcmp(attribute, kAccessAcl) == 0)
+      value = acl;
+    else if (!from.Get(attribute, value))
+      continue;
+    fsetxattr(fd, attribute, value.data(), value.size(), 0);  // what the saver may not set stays behind
   }
-  // A file that had no ACL gets none from its folder's default ACL either.
-  if (!hasAcl) fremovexattr(fd, kAccessAcl);
 }
 
 // Whether the unnamed file `fd` can be given a name: through /proc, or directly where the saver may.
 bool CanName(int fd) {
   struct stat a, b;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return (stat(self.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev) ||
-         geteuid() == 0;
+  return (stat(ProcPath(fd).c_str(), &a) == 0 && fstat(fd, &b) == 0 && SameFile(a, b)) || geteuid() == 0;
 }
 
-// Gives the unnamed file `fd` a free temporary name in `dir`; the name, or "" (errno set).
-std::string GiveName(int fd, const std::string& dir, const std::string& prefix) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+// Gives the unnamed file `fd` a free temporary name in the folder `dir`; the name, or "" (errno set).
+std::string GiveName(int fd, int dir, const std::string& prefix) {
+  const std::string self = ProcPath(fd);
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string name = dir + prefix + TempSuffix();
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
-    if (errno == ENOENT && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return name;
+    const std::string name = prefix + TempSuffix();
+    if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno == ENOENT && linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return name;
     if (errno != EEXIST) return "";
   }
   errno = EEXIST;
@@ -343,6 +447,8 @@ size_t Write(const TStream& s, const void* buffer, size_t count) {
 TStreamObj::~TStreamObj() {
   // A stream dropped without CloseStream still saves what was written, unless something failed.
   if (file) Close();
+  for (int fd : {dir, old})
+    if (fd >= 0) close(fd);
 }
 
 int TStreamObj::Close() {
@@ -364,20 +470,25 @@ int TStreamObj::Close() {
   if (std::fclose(f) != 0) fail();
   // Owner and mode only now: a named file that a kill during the sync leaves is the saver's own.
   if (ok) {
-    struct stat old;
-    KeepOwnerModeAndAttributes(lock, stat(target.c_str(), &old) == 0 ? &old : nullptr, target);
+    KeepOwnerModeAndAttributes(lock, old, dir, name, marked);
+    // Marked again (or, unnamed, first) only now that the old file's attributes have had their room;
+    // where the mark finds none, a kill in the moment before the rename leaves an unmarked file, which
+    // no save removes.
+    marked = fsetxattr(lock, kUnfinished, "", 0, 0) == 0;
   }
   if (ok && unnamed) {
     temp = GiveName(lock, dir, prefix);
     if (temp.empty()) fail();
   }
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) fail();
-  if (!ok && !temp.empty()) unlink(temp.c_str());
+  if (ok && renameat(dir, temp.c_str(), dir, name.c_str()) != 0) fail();
+  if (!ok && !temp.empty()) unlinkat(dir, temp.c_str(), 0);
   // After the rename, so that until then a kill leaves a file the next save knows as a leftover.
-  if (ok) fremovexattr(lock, kUnfinished);
+  if (ok && marked) fremovexattr(lock, kUnfinished);
   temp.clear();
-  close(lock);
-  lock = -1;
+  for (int* fd : {&lock, &dir, &old}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
   if (!ok) {
     error = true;
     return Failed(err, 0);
@@ -410,34 +521,34 @@ TStream ReadStream(const std::string& path) {
 TStream WriteStream(const std::string& path) {
   WriteErrorText().clear();
   if (path.empty()) return Failed(ENOENT, TStream());
-  const std::string target = ResolveLink(path);
-  if (target.empty()) return Failed(errno, TStream());
-  struct stat st;
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return Failed(EISDIR, TStream());
-  if (exists && !S_ISREG(st.st_mode)) {
+  Place at;
+  if (!Walk(path, at)) return Failed(errno, TStream());
+  const bool exists = at.file.get() >= 0;
+  if (exists && !S_ISREG(at.st.st_mode)) {
     // Never write through to a pipe or device.
     WriteErrorText() = "Not a regular file";
     return nullptr;
   }
-  // A write-protected file stays protected: replacing it through its folder would bypass that.
-  if (exists && access(target.c_str(), W_OK) != 0) return Failed(errno, TStream());
+  // A write-protected file stays protected: replacing it through its folder would bypass that. Asked
+  // of the file found, through its name in /proc; of its name in the folder where there is no /proc.
+  if (exists && access(ProcPath(at.file.get()).c_str(), W_OK) != 0 &&
+      (errno != ENOENT || faccessat(at.dir.get(), at.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0))
+    return Failed(errno, TStream());
 
-  const std::string dir = FolderOf(target);
-  const std::string base = target.substr(dir.size());
   // A name the folder cannot hold is refused before anything is written.
-  const size_t nameMax = NameMax(dir);
-  if (base.size() > nameMax) return Failed(ENAMETOOLONG, TStream());
+  const long max = fpathconf(at.dir.get(), _PC_NAME_MAX);
+  const size_t nameMax = max > 0 ? static_cast<size_t>(max) : 255;
+  if (at.name.size() > nameMax) return Failed(ENAMETOOLONG, TStream());
   const size_t suffix = std::strlen(".tmp.XXXXXX");
   const size_t room = nameMax > suffix + 1 ? nameMax - suffix - 1 : 0;
   std::string prefix = ".";
-  prefix.append(base, 0, room).append(".tmp.");
+  prefix.append(at.name, 0, room).append(".tmp.");
   // Before this save adds its own, so the space a killed save of this file took is there again.
-  RemoveLeftovers(dir, prefix);
+  RemoveLeftovers(at.dir.get(), prefix);
 
   // Mode 0666 as any new file: the umask or the folder's default ACL decides, and a replaced file's
   // mode is given when complete. An unnamed file can be read only through this process meanwhile.
-  int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  int fd = openat(at.dir.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   const bool unnamed = fd >= 0 && CanName(fd);
   if (fd >= 0 && !unnamed) close(fd);
   std::string temp;
@@ -448,34 +559,36 @@ TStream WriteStream(const std::string& path) {
     const mode_t mode = exists ? 0600 : 0666;
     fd = -1;
     for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-      temp = dir + prefix + TempSuffix();
-      fd = open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
+      temp = prefix + TempSuffix();
+      fd = openat(at.dir.get(), temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
       if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return Failed(errno, TStream());
   }
-  // The lock and the mark come before another save can see the file by name, or at once after, where
-  // only the mark then tells the next save that the file is a save's own; the lock then tells it that
-  // this save is still running. The lock belongs to the open file, which a second descriptor keeps
-  // open past the stream's close until the rename. Where the file system takes no locks or no
-  // attributes of users, leftovers there are never removed.
+  // The lock, and for a named file the mark, come before another save can see the file by name, or at
+  // once after, where only the mark then tells the next save that the file is a save's own; the lock
+  // then tells it that this save is still running. An unnamed file is marked when it is named. The
+  // lock belongs to the open file, which a second descriptor keeps open past the stream's close until
+  // the rename. Where the file system takes no locks or no attributes of users, leftovers there are
+  // never removed.
   const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   std::FILE* f = lock >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
     const int err = errno;
     close(fd);
-    if (!temp.empty()) unlink(temp.c_str());
+    if (!temp.empty()) unlinkat(at.dir.get(), temp.c_str(), 0);
     if (lock >= 0) close(lock);
     return Failed(err, TStream());
   }
   flock(lock, LOCK_EX | LOCK_NB);
-  fsetxattr(lock, kUnfinished, "", 0, 0);
   auto s = std::make_shared<TStreamObj>();
+  s->marked = !unnamed && fsetxattr(lock, kUnfinished, "", 0, 0) == 0;
   s->file = f;
   s->writing = true;
   s->unnamed = unnamed;
-  s->target = target;
-  s->dir = dir;
+  s->dir = at.dir.Release();
+  s->old = at.file.Release();
+  s->name = at.name;
   s->prefix = prefix;
   s->temp = temp;
   s->lock = lock;

@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <seccomp.h>
 #include <sys/stat.h>
@@ -17,56 +17,16 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "file_size_limit.h"
 #include "ordinary_user.h"
 #include "platform.h"
+#include "streams_fixture.h"
 
 namespace {
-
-class StreamsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/corvane_streams_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-  std::string Path(const std::string& name) const { return dir + "/" + name; }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  int Entries() const {
-    TDir d = ReadDir(dir);
-    int n = 0;
-    while (!NextFile(d).empty()) ++n;
-    return n - 2;  // "." and ".."
-  }
-  std::vector<std::string> Names() const {
-    TDir d = ReadDir(dir);
-    std::vector<std::string> names;
-    for (std::string n = NextFile(d); !n.empty(); n = NextFile(d))
-      if (n != "." && n != "..") names.push_back(n);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static bool Save(const std::string& path, const std::string& bytes) {
-    TStream s = WriteStream(path);
-    WriteString(s, bytes);
-    return CloseStream(s) == 1;
-  }
-
-  std::string dir;
-};
 
 TEST_F(StreamsTest, ReadsLittleEndianAndStopsSafelyAtTheEnd) {
   Put("f", std::string("\x01\x02\x03\x04\xfe\xff\x7f", 7));
@@ -337,8 +297,9 @@ gid_t SharedGroup() {
 }
 
 // A save replaces the file with a new one, which gets the old one's owner, group and mode as far as
-// the saver may give them: root always; an ordinary user keeps the group where it is one of theirs.
-// Set-user-id and set-group-id stay only with the owner or group they were for.
+// the saver may give them: root always; an ordinary user keeps the group where it is one of theirs,
+// else the saver's group gets no more than others had. Set-user-id and set-group-id stay only with the
+// owner or group they were for.
 TEST_F(StreamsTest, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheSaverMay) {
   ASSERT_EQ(geteuid(), 0u) << "giving files to other users needs root";
   const ordinaryuser::Ids nobody = ordinaryuser::User();
@@ -364,6 +325,8 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheSaverMay) {
       {"a colleague's file in the shared group", true, 0, users, 0664, nobody.uid, users, 0664},
       {"a colleague's set-id file in the shared group", true, 0, users, 06775, nobody.uid, users, 02775},
       {"a colleague's set-id file of a group not the saver's", true, 0, 0, 06777, nobody.uid, nobody.gid, 0777},
+      // The saver's group were "others" to the old file: they may now do no more than others could.
+      {"root's file that others may write and only its group read", true, 0, 0, 0662, nobody.uid, nobody.gid, 0622},
       {"the saver's own set-id file of a group not theirs", true, nobody.uid, 0, 06755, nobody.uid, nobody.gid, 04755},
   };
   for (const Case& c : cases) {
@@ -504,8 +467,10 @@ bool InChild(unsigned faults, const std::function<void()>& body) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (!SetUpFaults(faults)) ADD_FAILURE() << "the faults could not be set up";
-    else body();
+    if (!SetUpFaults(faults))
+      ADD_FAILURE() << "the faults could not be set up";
+    else
+      body();
     std::fflush(nullptr);
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
   }
@@ -577,9 +542,9 @@ TEST_F(StreamsTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft) {
   EXPECT_GT(std::ifstream(Path(leftover), std::ios::binary | std::ios::ate).tellg(), 1 << 20);
   EXPECT_EQ(Get("voice.wav"), "old");
 
-  for (const char* name : {".voice.wav.tmp.Ab1", ".voice.wav.tmp.Ab1Cd2E", ".voice.wav.tmp.Ab-Cd2",
-                           "voice.wav.tmp.Ab1Cd2", ".other.wav.tmp.Ab1Cd2", ".voice.wav.tmp.Nobody",
-                           ".voice.wav.tmp.AbC123"})
+  for (const char* name :
+       {".voice.wav.tmp.Ab1", ".voice.wav.tmp.Ab1Cd2E", ".voice.wav.tmp.Ab-Cd2", "voice.wav.tmp.Ab1Cd2",
+        ".other.wav.tmp.Ab1Cd2", ".voice.wav.tmp.Nobody", ".voice.wav.tmp.AbC123"})
     Put(name, "by hand");
   ordinaryuser::Give(Path(".voice.wav.tmp.Nobody"));
   ASSERT_EQ(mkdir(Path(".voice.wav.tmp.Folder").c_str(), 0700), 0);
@@ -816,8 +781,8 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsAclAndAttributes) {
   const ordinaryuser::Ids nobody = ordinaryuser::User();
   const passwd* pw = getpwnam("daemon");
   const uint32_t daemon = pw ? pw->pw_uid : 1;
-  const std::string acl = Acl({{1, 6, kUndefined}, {2, 6, daemon}, {4, 4, kUndefined}, {0x10, 6, kUndefined},
-                               {0x20, 0, kUndefined}});
+  const std::string acl =
+      Acl({{1, 6, kUndefined}, {2, 6, daemon}, {4, 4, kUndefined}, {0x10, 6, kUndefined}, {0x20, 0, kUndefined}});
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(Path("voices").c_str(), 0777), 0);
   ASSERT_EQ(chmod(Path("voices").c_str(), 0777), 0);
@@ -826,17 +791,23 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsAclAndAttributes) {
   if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
       setxattr(path.c_str(), "user.comment", "take 3", 6, 0) != 0)
     GTEST_SKIP() << "this file system takes no ACLs or attributes of users: " << std::strerror(errno);
+  // Where the saver cannot keep the group, its owning-group entry gets no more than others had.
+  const std::string aclOfNoGroup =
+      Acl({{1, 6, kUndefined}, {2, 6, daemon}, {4, 0, kUndefined}, {0x10, 6, kUndefined}, {0x20, 0, kUndefined}});
   const gid_t users = SharedGroup();
   struct Case {
     const char* what;
     bool asNobody;
+    std::vector<gid_t> groups;  // the saver's, where not root
     unsigned faults;
-    bool kept;
+    const std::string* acl;  // the ACL saved, or none where it is not kept
+    gid_t group;
     mode_t mode;
   } cases[] = {
-      {"by root", false, 0, true, 0660},
-      {"by its owner", true, 0, true, 0660},
-      {"by root where the file system takes no attributes", false, kNoAttributes, false, 0640},
+      {"by root", false, {}, 0, &acl, users, 0660},
+      {"by its owner", true, {users}, 0, &acl, users, 0660},
+      {"by its owner, not in its group", true, {}, 0, &aclOfNoGroup, nobody.gid, 0660},
+      {"by root where the file system takes no attributes", false, {}, kNoAttributes, nullptr, users, 0640},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -847,17 +818,17 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsAclAndAttributes) {
     ASSERT_EQ(setxattr(path.c_str(), "user.comment", "take 3", 6, 0), 0);
     const auto save = [&] { EXPECT_TRUE(Save(path, "new")) << StreamWriteError(); };
     if (c.asNobody)
-      AsOrdinaryUser(save, {users});
+      AsOrdinaryUser(save, c.groups);
     else
       EXPECT_TRUE(InChild(c.faults, save));
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(Get("voices/voice.wav"), "new");
     EXPECT_EQ(st.st_uid, nobody.uid);
-    EXPECT_EQ(st.st_gid, users);
+    EXPECT_EQ(st.st_gid, c.group);
     EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
-    EXPECT_EQ(GetAttr(path, "system.posix_acl_access") == acl, c.kept);
-    EXPECT_EQ(GetAttr(path, "user.comment"), c.kept ? "take 3" : "(none)");
+    EXPECT_EQ(GetAttr(path, "system.posix_acl_access"), c.acl ? *c.acl : "(none)");
+    EXPECT_EQ(GetAttr(path, "user.comment"), c.acl ? "take 3" : "(none)");
   }
 
   // The folder's default ACL: a file that had no ACL keeps having none, a new file gets it.
@@ -876,6 +847,98 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsAclAndAttributes) {
   ASSERT_EQ(stat(Path("voices/new.wav").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0660u) << std::oct << (st.st_mode & 07777);
   EXPECT_EQ(GetAttr(Path("voices/new.wav"), "system.posix_acl_access"), acl);
+}
+
+// A file system of its own, small, where the test may make one: ext4 of 1 KiB blocks in a file,
+// mounted on a loop device. Unmounted when it goes.
+class SmallExt4 {
+ public:
+  explicit SmallExt4(const std::string& at) : image_(at + ".img"), folder_(at) {
+    mounted_ = mkdir(folder_.c_str(), 0755) == 0 &&
+               std::system(("truncate -s 4M '" + image_ + "' && mkfs.ext4 -q -F -b 1024 '" + image_ +
+                            "' >/dev/null 2>&1 && mount -o loop '" + image_ + "' '" + folder_ + "' 2>/dev/null")
+                               .c_str()) == 0;
+  }
+  ~SmallExt4() {
+    if (mounted_) std::system(("umount '" + folder_ + "'").c_str());
+    unlink(image_.c_str());
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string image_, folder_;
+  bool mounted_ = false;
+};
+
+// Gives the file at `path` attributes until even the smallest finds no room: first of `value` bytes,
+// then of none. Their names and values; none where the file system sets no limit below 64 KiB.
+std::vector<std::pair<std::string, std::string>> FillAttributes(const std::string& path, size_t value) {
+  std::vector<std::pair<std::string, std::string>> given;
+  size_t bytes = 0;
+  for (size_t size : {value, size_t{0}}) {
+    for (;;) {
+      const std::string name = "user.a" + std::to_string(given.size());
+      const std::string v(size, static_cast<char>('a' + given.size() % 26));
+      if (setxattr(path.c_str(), name.c_str(), v.data(), v.size(), XATTR_CREATE) != 0) break;
+      given.emplace_back(name, v);
+      bytes += name.size() + v.size();
+      if (bytes > (64 << 10)) return {};
+    }
+    if (errno != ENOSPC && errno != E2BIG) return {};
+  }
+  return given;
+}
+
+// A file whose attribute space is full (on ext4 all of a file's attributes share one block) keeps
+// every one of them when saved: the save's own mark on the new file never takes the room of one,
+// whether the file is unnamed while written or named from the start, saved by root or its owner.
+TEST_F(StreamsTest, AFileWhoseAttributeSpaceIsFullKeepsEveryAttribute) {
+  ASSERT_EQ(geteuid(), 0u) << "a file system of its own needs root to mount";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  const SmallExt4 small(Path("small"));
+  struct Place {
+    const char* what;
+    std::string folder;
+  };
+  std::vector<Place> places = {{"this folder's file system", dir}};
+  if (small.Mounted()) places.push_back({"ext4 of 1 KiB blocks", Path("small")});
+  struct Case {
+    const char* what;
+    bool asOwner;
+    unsigned faults;
+  } cases[] = {
+      {"unnamed, by root", false, 0},
+      {"named, by root", false, kNoUnnamedFiles},
+      {"unnamed, by its owner", true, 0},
+  };
+  int filled = 0;
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.what);
+    ASSERT_EQ(chmod(place.folder.c_str(), 0777), 0);
+    const std::string path = place.folder + "/voice.wav";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      unlink(path.c_str());
+      std::ofstream(path) << "old";
+      ordinaryuser::Give(path);
+      const auto given = FillAttributes(path, 100);
+      if (given.empty()) break;  // no limit here
+      ++filled;
+      const auto save = [&] { EXPECT_TRUE(Save(path, "new")) << StreamWriteError(); };
+      if (c.asOwner)
+        AsOrdinaryUser(save);
+      else
+        EXPECT_TRUE(InChild(c.faults, save));
+      std::ifstream in(path);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+      int kept = 0;
+      for (const auto& [name, value] : given) kept += GetAttr(path, name.c_str()) == value;
+      EXPECT_EQ(kept, static_cast<int>(given.size()));
+      EXPECT_LT(getxattr(path.c_str(), "user.corvane.unfinished", nullptr, 0), 0) << "still marked";
+    }
+    unlink(path.c_str());
+  }
+  if (filled == 0) GTEST_SKIP() << "no file system here limits a file's attributes";
 }
 
 }  // namespace
