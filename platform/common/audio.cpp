@@ -106,7 +106,10 @@ void RefuseForTests(int& count) {
 
 }  // namespace
 
-void Shortfall() { ++shortfalls; }
+void Shortfall() {
+  ++shortfalls;
+  MemoryReserveRelease();  // what comes after it in the same event finds room
+}
 
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
