@@ -95,7 +95,7 @@ bool Refused(int& count) {
 // A sample buffer the tests refuse, counted as memory that ran out.
 bool Refused() {
   if (!Refused(RefusedSamples())) return false;
-  ++shortfalls;
+  Shortfall();
   return true;
 }
 
