@@ -36,11 +36,7 @@ start_xvfb
 start_in_folders "$OPEN" "$SAVE"
 
 # File / Open: the long voice into slot 1.
-press_key F2
-press_key 2
-click_list_row 0
-click_grid $OPEN_FILE
-expect_title long $((2 * FRAMES))
+open_list_row 0 long $((2 * FRAMES))
 
 # Voice / Tools, segment 0 chosen, and a note of the voice sounding.
 press_key F6
@@ -51,9 +47,7 @@ audio_probe_until loud "$AUDIO" "$FROM" || fail "the note of the long voice did 
 
 # Room for half the voice more than the program holds now: 96 MB, and 160 MB once the reserve has gone,
 # which is still less than a copy of the voice.
-vm_kib=$(awk '/^VmSize:/ {print $2}' "/proc/$CORVANE_PID/status")
-OLD_LIMIT=$(prlimit --pid "$CORVANE_PID" --as --noheadings --output SOFT --raw)
-prlimit --pid "$CORVANE_PID" --as=$((vm_kib * 1024 + FRAMES)): || fail "no limit could be set"
+hold_address_space "$FRAMES"
 
 click_grid 40 8 6 32 13 1  # "Fade in Range (<)"
 FROM=$(python3 "$AUDIO_PROBE" size "$AUDIO")
@@ -67,7 +61,7 @@ grep -qx "Corvane did not edit the voice: Not enough memory" "$WORK/stderr.log" 
 expect_title long $((2 * FRAMES))
 
 # The limit lifted, File / Save as "faded".
-prlimit --pid "$CORVANE_PID" --as="$OLD_LIMIT": || fail "the limit could not be lifted"
+lift_address_space
 press_key F2
 press_key 3
 type_name faded

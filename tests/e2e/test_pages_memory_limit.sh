@@ -29,19 +29,13 @@ start_xvfb
 start_in_folders "$OPEN" "$SAVE"
 
 # File / Open: the voice into slot 1, and a note of it.
-press_key F2
-press_key 2
-click_list_row 0
-click_grid $OPEN_FILE
-expect_title voice $((2 * FRAMES))
+open_list_row 0 voice $((2 * FRAMES))
 FROM=$(recorded)
 send_key n
 audio_probe_until loud "$AUDIO" "$FROM" || fail "the note did not sound"
 
 # The address space held to the size it has now: the note sounds on.
-vm_kib=$(awk '/^VmSize:/ {print $2}' "/proc/$CORVANE_PID/status")
-OLD_LIMIT=$(prlimit --pid "$CORVANE_PID" --as --noheadings --output SOFT --raw)
-prlimit --pid "$CORVANE_PID" --as=$((vm_kib * 1024)): || fail "no limit could be set"
+hold_address_space
 FROM=$(recorded)
 audio_probe_until loud "$AUDIO" "$((FROM + 44100))" || fail "the note stopped under the limit"
 
@@ -80,7 +74,7 @@ kill -0 "$CORVANE_PID" 2>/dev/null || fail "the program ended under the limit"
 ! grep -q "Corvane did not" "$WORK/stderr.log" || fail "under the limit: $(cat "$WORK/stderr.log")"
 
 # The limit lifted, File / Save as "kept": the voice as it was opened.
-prlimit --pid "$CORVANE_PID" --as="$OLD_LIMIT": || fail "the limit could not be lifted"
+lift_address_space
 press_key F2
 press_key 3
 type_name kept

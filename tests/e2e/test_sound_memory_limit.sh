@@ -49,18 +49,13 @@ start_xvfb
 start_in_folders "$OPEN" "$OPEN"
 
 # File / Open: the short voice into slot 1; a note of it.
-press_key F2
-press_key 2
-click_list_row 1
-click_grid $OPEN_FILE
-expect_title short $((2 * SHORT))
+open_list_row 1 short $((2 * SHORT))
 FROM=$(python3 "$AUDIO_PROBE" size "$AUDIO")
 send_key n
 audio_probe_until loud "$AUDIO" "$FROM" || fail "the note did not sound"
 
 # The address space held to the size it has now: the note sounds on.
-vm_kib=$(awk '/^VmSize:/ {print $2}' "/proc/$CORVANE_PID/status")
-prlimit --pid "$CORVANE_PID" --as=$((vm_kib * 1024)): || fail "no limit could be set"
+hold_address_space
 FROM=$(python3 "$AUDIO_PROBE" size "$AUDIO")
 audio_probe_until loud "$AUDIO" "$((FROM + 44100))" || fail "the note stopped under the limit"
 kill -0 "$CORVANE_PID" 2>/dev/null || fail "the program ended under the limit: $(cat "$WORK/stderr.log")"
