@@ -5,12 +5,12 @@ namespace platform_internal {
 
 constexpr long long kMemoryMiB = 1024 * 1024;
 // What must still happen once memory has run out, with room to spare: under Mesa's software renderer
-// a tour of every page at the largest window, not drawn before, takes up to 32 MB (the shaders
-// compiled for the pages, the 3-D views' layer target, the step timer's thread stack).
+// a first tour of every page at the largest window took between 24 and 32 MB (the shaders compiled for
+// the pages, the 3-D views' layer target, the step timer's thread stack).
 constexpr long long kMemoryReserveBytes = 64 * kMemoryMiB;
 // Less room than this left under the address-space limit and the reserve goes before the driver finds
-// out: twice what the dearest frame of the largest window takes for the moment it is drawn (up to
-// 16 MB: its vertices, copied by the driver, and the driver's binning of them).
+// out: twice what the dearest frame of the largest window took for the moment it was drawn, with every
+// page drawn before (between 12 and 16 MB).
 constexpr long long kMemoryLowRoom = 32 * kMemoryMiB;
 // Room beside the reserve without which it is not taken back: the release threshold twice over, so a
 // reserve taken back is not released again by the next frame.
