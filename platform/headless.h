@@ -94,6 +94,10 @@ void RefuseAudioSamples(int count);          // the next `count` CreateAudioSamp
 void RefuseSounds(int count);
 void RefuseChannels(int count);
 
+// Memory: the room MemoryReserveCheck sees under the address-space limit, as if the limit left `bytes`
+// beside everything the program maps but its reserve; -1 (the default) asks the system.
+void SetAddressRoom(long long bytes);
+
 // Folder chooser answer for RequestDir.
 void SetRequestDirAnswer(const std::string& folder);
 

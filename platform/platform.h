@@ -184,6 +184,20 @@ int ChannelPlaying(const TChannel& channel);
 // before the program ends. A later sound opens the device again.
 void EndAudio();
 
+// ---- memory running out ---------------------------------------------------------------------------
+// A reserve of a few tens of MB of address space, mapped and never touched (it costs no RAM), held so
+// that when memory runs out what must still happen finds room: the driver drawing the frame, the page
+// switch, the message that says so. MemoryReserveStart maps it (again, once released) and has the first
+// operator new that finds no memory release it and try again. MemoryReserveRelease gives it back to the
+// system (at any shortfall the program sees; false when it was not held). MemoryReserveCheck, at each
+// event and before each frame is presented, releases it when the room left under the address-space
+// limit (RLIMIT_AS, which may be changed from outside) runs low, before the driver finds no memory, and
+// takes it back once it fits again with room to spare.
+void MemoryReserveStart();
+bool MemoryReserveRelease();
+void MemoryReserveCheck();
+bool MemoryReserveHeld();
+
 // ---- files and paths ----------------------------------------------------------------------------
 int FileType(const std::string& path);        // 0 missing, 1 file, 2 folder (follows links)
 long long FileSize(const std::string& path);  // -1 when missing

@@ -18,8 +18,13 @@ inline std::atomic<bool (*)()> counts{nullptr};
 // Never inlined: the compiler would otherwise see free() meet what operator new returned.
 [[gnu::noinline]] void* operator new(std::size_t bytes) {
   if (auto which = countednew::counts.load(); which != nullptr && which()) ++countednew::taken;
-  if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
-  throw std::bad_alloc();
+  for (;;) {
+    if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
+    // As the library's own does: a new handler (the memory reserve's) may make room for another try.
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
 }
 [[gnu::noinline]] void* operator new[](std::size_t bytes) { return operator new(bytes); }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }

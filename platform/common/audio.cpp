@@ -95,7 +95,7 @@ bool Refused(int& count) {
 // A sample buffer the tests refuse, counted as memory that ran out.
 bool Refused() {
   if (!Refused(RefusedSamples())) return false;
-  ++shortfalls;
+  Shortfall();
   return true;
 }
 
@@ -106,7 +106,10 @@ void RefuseForTests(int& count) {
 
 }  // namespace
 
-void Shortfall() { ++shortfalls; }
+void Shortfall() {
+  ++shortfalls;
+  MemoryReserveRelease();  // what comes after it in the same event finds room
+}
 
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 
+#include "common/memory_reserve.h"
 #include "common/timer_schedule.h"
 #include "headless.h"
 #include "headless_internal.h"
@@ -229,6 +230,8 @@ int64_t ClockNs() { return S().clockNs; }
 
 void RefuseTimers(int count) { S().refusedTimers = count; }
 
+void SetAddressRoom(long long bytes) { platform_internal::SetAddressRoomForTests(bytes); }
+
 void ResetEvents() {
   S() = State();
   platform_internal::Timers().Clear();
@@ -239,6 +242,7 @@ void Reset() {
   ResetEvents();
   ResetAudio();
   SetRequestDirAnswer("");
+  SetAddressRoom(-1);
 }
 
 }  // namespace headless

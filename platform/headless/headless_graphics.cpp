@@ -77,6 +77,7 @@ int GraphicsWidth() { return W().width; }
 int GraphicsHeight() { return W().height; }
 
 void Flip(int) {
+  MemoryReserveCheck();  // as the window's Flip does
   if (W().failedFlips > 0) {
     --W().failedFlips;
     throw std::bad_alloc();

@@ -193,6 +193,9 @@ int GraphicsHeight() { return win.height; }
 
 void Flip(int) {
   if (!Drawing()) return;
+  // Presenting is where Mesa's software renderer rasterises the frame: it does not survive finding no
+  // memory, so the room is looked at first.
+  MemoryReserveCheck();
   gl_render::Present();
   SDL_GL_SwapWindow(win.window);
   gl_render::Presented();

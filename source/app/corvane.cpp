@@ -116,8 +116,13 @@ int ProgEventLoop() {
   while (AppQuit == 0) {
     int id = 0;
     const char* unfinished = nullptr;
+    const long long shortfalls = AudioMemoryShortfalls();
     try {
       WaitEvent();
+      // Under a limit on the address space the room left is read anew each event (it may be changed
+      // from outside): when it runs low, the reserve goes now, before the driver drawing this event's
+      // frame finds no memory, which it would not survive.
+      MemoryReserveCheck();
       id = EventID();
       // A message about an edit answers the key or press that asked for it, and goes with the next.
       if (id == EVENT_KEYDOWN || id == EVENT_MOUSEDOWN) UITitleMessage.clear();
@@ -135,6 +140,10 @@ int ProgEventLoop() {
       // for memory.
       unfinished = Unfinished(id);
     }
+    // Whatever found no memory, the frame and the message that say so must find some.
+    if (unfinished != nullptr || !SampleNotDone.empty() || SampleEditError == SampleNoMemory ||
+        AudioMemoryShortfalls() != shortfalls)
+      MemoryReserveRelease();
     try {
       if (unfinished != nullptr) SampleRecordNotDone(unfinished);
       // Every edit, note and open, whichever way it was asked for, either happened or is said here.
@@ -162,6 +171,8 @@ int Shutdown(TIni& ini) {
 }
 
 int CorvaneStart() {
+  // Taken before anything else, while there is memory to take it.
+  MemoryReserveStart();
   SampleModuleInit();
   SongModuleInit();
   UIStateReset();  // at the program's own start a no-op beyond DataModuleInit; a second run starts afresh

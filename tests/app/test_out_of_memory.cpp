@@ -3,6 +3,7 @@
 // there. Either way the program goes on, and the title bar ("Not enough memory") and one line on
 // standard error say what was not done; the next key or press takes the message away.
 #include "app/page_switching.h"
+#include "common/memory_reserve.h"
 #include "song_run.h"
 
 namespace {
@@ -108,6 +109,58 @@ TEST_F(OutOfMemory, AKeyOrClickThatRunsOutOfMemoryOnItsWayIsSaidAndTheProgramGoe
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(UICurrentPage, 2);
     EXPECT_FALSE(TitleShows("Not enough memory"));
+    Finish();
+  }
+}
+
+// The room the address-space limit leaves beside everything but the reserve: plenty to draw in, but
+// none to spare beside the reserve, which then stays away once it has gone.
+constexpr long long kNothingToSpare = platform_internal::kMemoryReserveBytes + platform_internal::kMemorySpareRoom - 1;
+
+// Whatever an event finds no memory for, the reserve is gone by the end of it, so the frame that says
+// so has room; so it is when the room left runs low, before anything fails, and then nothing is said.
+// It stays away while the room has nothing to spare beside it, and comes back at the first event once
+// it has.
+TEST_F(OutOfMemory, WhateverRunsShortTheReserveGoesAndComesBackOnlyWithRoomToSpare) {
+  struct Case {
+    const char* name;
+    void (*setup)();
+    void (*refuse)();
+    void (*input)();
+    const char* said;
+  } cases[] = {
+      {"a note without a sound", nullptr, [] { headless::RefuseSounds(1); }, [] { Key(KeyN); },
+       "Corvane did not play the note: Not enough memory\n"},
+      {"a key whose frame finds no memory", nullptr, [] { headless::FailFlips(1); }, [] { Key(KeyF2); },
+       "Corvane did not finish the key press: Not enough memory\n"},
+      {"a new voice without memory", [] { GoTo(CreatePage); }, [] { headless::RefuseAudioSamples(1); },
+       [] { ClickControl(Find(CreatePage, 5)); }, "Corvane did not edit the voice: Not enough memory\n"},
+      {"Play without a timer", [] { GoTo(PatternPage); }, [] { headless::RefuseTimers(1); },
+       [] { ClickControl(Find(PatternPage, 121)); }, "Corvane did not start playing: Not enough memory\n"},
+      {"the room running low",
+       nullptr,
+       [] { headless::SetAddressRoom(platform_internal::kMemoryReserveBytes + platform_internal::kMemoryLowRoom - 1); },
+       [] { Key(KeyF2); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start([&] {
+      MakeVoice(0, 1000);
+      if (c.setup) c.setup();
+    });
+    headless::SetAddressRoom(kNothingToSpare);
+    ASSERT_TRUE(MemoryReserveHeld());
+    EXPECT_EQ(Refused(c.refuse, c.input), c.said);
+    EXPECT_FALSE(MemoryReserveHeld());
+
+    headless::SetAddressRoom(kNothingToSpare);
+    Stage([] { Key(KeyF3); });
+    EXPECT_FALSE(MemoryReserveHeld());
+    headless::SetAddressRoom(kNothingToSpare + 1);
+    Stage([] { Key(KeyF3); });
+    EXPECT_TRUE(MemoryReserveHeld());
+    headless::SetAddressRoom(-1);
     Finish();
   }
 }

@@ -41,6 +41,16 @@ expect_title() {
   expect_text 228 31 "Length.....$2"
 }
 
+# File / Open: row $1 of the open list into the current voice slot, which the title bar then names
+# $2, $3 bytes long.
+open_list_row() {
+  press_key F2
+  press_key 2
+  click_list_row "$1"
+  click_grid $OPEN_FILE
+  expect_title "$2" "$3"
+}
+
 # Row $1 of the file list (open and save pages alike): index, name cut or filled to 19 with ".", and
 # the size ($3 bytes, or "<dir>") right-aligned in 6 with ".". The outline of a selected row above
 # crosses the top two pixel rows, where no letter has pixels.

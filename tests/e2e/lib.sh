@@ -154,6 +154,16 @@ d.close()
 PY
 }
 
+# Holds the program's address space to the size it maps now plus $1 bytes (default 0), from outside as
+# prlimit --as does; the soft limit it had goes to OLD_LIMIT for lift_address_space.
+hold_address_space() {
+  local vm_kib
+  vm_kib=$(awk '/^VmSize:/ {print $2}' "/proc/$CORVANE_PID/status")
+  OLD_LIMIT=$(prlimit --pid "$CORVANE_PID" --as --noheadings --output SOFT --raw)
+  prlimit --pid "$CORVANE_PID" --as=$((vm_kib * 1024 + ${1:-0})): || fail "no limit could be set"
+}
+lift_address_space() { prlimit --pid "$CORVANE_PID" --as="$OLD_LIMIT": || fail "the limit could not be lifted"; }
+
 # Waits for the program to end and reads the rest of its output; its exit status goes to CORVANE_STATUS.
 wait_corvane_end() {
   local line

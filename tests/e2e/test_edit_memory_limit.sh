@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Voice / Tools on the real window with a long voice whose note sounds, under a limit on the program's
-# address space (set from outside, prlimit) that leaves room for half the voice again but not for a
-# copy of it: "Fade in Range" over segment 0 stops the note and fades the voice where it is; "Copy",
+# address space (set from outside, prlimit) that leaves room for half the voice again, and with the
+# program's memory reserve (64 MB) given back still not for a copy of it: "Fade in Range" over segment 0 stops the note and fades the voice where it is; "Copy",
 # which needs a new buffer longer than the voice, changes nothing and says "Not enough memory" in the
 # title bar and on standard error. With the limit lifted, the voice saved shows the fade, at its own
 # length. SDL's disk audio driver records the note and its end.
@@ -12,7 +12,7 @@ source "$(dirname "$0")/file_lib.sh"
 
 AUDIO="$WORK/audio.raw"
 export E2E_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
-FRAMES=$((40 * 1024 * 1024))  # 80 MB of mono 16-bit: 16 minutes
+FRAMES=$((96 * 1024 * 1024))  # 192 MB of mono 16-bit: 38 minutes
 LEVEL=8000
 
 OPEN="$WORK/open"
@@ -36,11 +36,7 @@ start_xvfb
 start_in_folders "$OPEN" "$SAVE"
 
 # File / Open: the long voice into slot 1.
-press_key F2
-press_key 2
-click_list_row 0
-click_grid $OPEN_FILE
-expect_title long $((2 * FRAMES))
+open_list_row 0 long $((2 * FRAMES))
 
 # Voice / Tools, segment 0 chosen, and a note of the voice sounding.
 press_key F6
@@ -49,10 +45,9 @@ FROM=$(python3 "$AUDIO_PROBE" size "$AUDIO")
 send_key n
 audio_probe_until loud "$AUDIO" "$FROM" || fail "the note of the long voice did not sound"
 
-# Room for half the voice more than the program holds now.
-vm_kib=$(awk '/^VmSize:/ {print $2}' "/proc/$CORVANE_PID/status")
-OLD_LIMIT=$(prlimit --pid "$CORVANE_PID" --as --noheadings --output SOFT --raw)
-prlimit --pid "$CORVANE_PID" --as=$((vm_kib * 1024 + FRAMES)): || fail "no limit could be set"
+# Room for half the voice more than the program holds now: 96 MB, and 160 MB once the reserve has gone,
+# which is still less than a copy of the voice.
+hold_address_space "$FRAMES"
 
 click_grid 40 8 6 32 13 1  # "Fade in Range (<)"
 FROM=$(python3 "$AUDIO_PROBE" size "$AUDIO")
@@ -66,7 +61,7 @@ grep -qx "Corvane did not edit the voice: Not enough memory" "$WORK/stderr.log" 
 expect_title long $((2 * FRAMES))
 
 # The limit lifted, File / Save as "faded".
-prlimit --pid "$CORVANE_PID" --as="$OLD_LIMIT": || fail "the limit could not be lifted"
+lift_address_space
 press_key F2
 press_key 3
 type_name faded

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "address_space.h"
 #include "engine/curve_tools.h"
 #include "engine/envelope.h"
 #include "engine/sample.h"
@@ -259,12 +260,6 @@ TEST_F(SharedNotes, AToolThatCannotGetItsNewBufferSaysWhy) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;  // the sanitizers reserve terabytes of address space at start
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Under a real limit on the address space that leaves room for a long voice but not for another copy
 // of it, with notes of it sounding: a fade happens or says why, and so does a copy onto its end, which
 // needs a buffer half as long again. Nothing is dropped without a word.
@@ -281,10 +276,7 @@ TEST_F(SharedNotes, UnderAnAddressSpaceLimitAnEditHappensOrSaysWhy) {
     Voice(kLong);
     StartNotes();
     headless::MixFrames(100);
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(largefiles::ProcValue("/proc/self/status", "VmSize:") * 1024 + kLong / 3);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+    if (!HoldAddressSpace(kLong / 3)) {
       std::fprintf(stderr, "no limit could be set\n");
       std::exit(2);
     }

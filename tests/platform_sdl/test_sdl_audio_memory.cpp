@@ -4,27 +4,19 @@
 // timer with no room for its thread is refused, not thrown.
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <thread>
 #include <vector>
 
+#include "address_space.h"
 #include "counted_new.h"
 #include "platform.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;  // the sanitizers reserve terabytes of address space at start
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Whether this thread is SDL's audio device thread.
 bool OnAudioThread() {
@@ -49,14 +41,6 @@ bool PlaysOut(const TChannel& channel, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
-}
-
-long long VmSizeBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmSize:", 0) == 0) return std::atoll(line.c_str() + 7) * 1024;
-  return 0;
 }
 
 }  // namespace
@@ -102,10 +86,7 @@ TEST_F(SdlAudioMemory, ANoteSoundsToItsEndWithNoMemoryLeft) {
     TChannel channel = CueSound(note);
     std::vector<void*> held;
     held.reserve(1 << 20);
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(VmSizeBytes());
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
+    if (!HoldAddressSpace()) std::_Exit(4);
     // Every size, down to the smallest, so no bin of kept chunks is left.
     for (size_t bytes = 1 << 20; bytes >= 8; bytes = bytes > 2048 ? bytes / 2 : bytes - 8)
       while (held.size() < held.capacity())
@@ -133,13 +114,9 @@ TEST(SdlTimerMemory, ATimerWithNoRoomForItsThreadIsRefusedAndTheNextOneTicks) {
     // The event layer, before the limit; it runs on, so its thread's stack is not there to reuse.
     TTimer first = CreateTimer(130 / 15.0);
     if (!first) std::_Exit(3);
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    const rlimit open = limit;
-    limit.rlim_cur = static_cast<rlim_t>(VmSizeBytes());
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
+    if (!HoldAddressSpace()) std::_Exit(4);
     const bool refused = !CreateTimer(130 / 15.0);
-    if (setrlimit(RLIMIT_AS, &open) != 0) std::_Exit(5);
+    if (!LiftAddressSpace()) std::_Exit(5);
     StopTimer(first);
     TTimer again = CreateTimer(1000.0);
     bool ticked = false;
