@@ -1,5 +1,5 @@
 // The file pages' costs: reading a large folder into the list, parsing and loading the longest voice
-// the create page makes as a WAV file, and opening a long recording as the open page does, against
+// the create page makes as a WAV file, saving it again, and opening a long recording as the open page does, against
 // libsndfile's own sf_readf_short of the same file in the same run, with the memory each takes.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -75,6 +75,24 @@ void BM_WavVoice(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WavVoice)->ArgName("from_file")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Saving the same voice over its file again, as the save page does: the path walked a name at a time
+// (eight folders deep, one of them reached through a link), the new file written, synced and renamed
+// into place with the old file's owner, mode and attributes. The sync is most of it.
+void BM_SaveVoice(benchmark::State& state) {
+  SampleModuleInit();
+  SampleSetup();
+  SampleCurrentVoice = 0;
+  SampleCreate("Untitled", "Untitled", 65536);
+  const std::string dir = ScratchFolder("save");
+  std::filesystem::create_directories(dir + "/a/b/c/d/e/f/g/h");
+  std::filesystem::create_directory_symlink("a/b/c/d", dir + "/link");
+  const std::string file = dir + "/link/e/f/g/h/voice.wav";
+  SampleSaveWav(file);
+  for (auto _ : state) benchmark::DoNotOptimize(SampleSaveWav(file));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveVoice)->Unit(benchmark::kMicrosecond);
 
 // ---- a long recording ----------------------------------------------------------------------------------
 // Ten minutes of 44.1 kHz stereo, as 16-bit and as 24-bit WAV and as 16-bit FLAC, and ten minutes of
