@@ -5,8 +5,8 @@
 // have). A failed expectation in the child is printed there as any other, and the test fails here.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +37,13 @@ inline void Give(const std::string& path) {
   ASSERT_EQ(chown(path.c_str(), u.uid, u.gid), 0) << path;
 }
 
+// Makes this process the ordinary user, with `groups` as its supplementary groups, where it is root;
+// whether it could.
+inline bool Become(const std::vector<gid_t>& groups = {}) {
+  const Ids u = User();
+  return geteuid() != 0 || (setgroups(groups.size(), groups.data()) == 0 && setgid(u.gid) == 0 && setuid(u.uid) == 0);
+}
+
 }  // namespace ordinaryuser
 
 // `groups`: the child's supplementary groups when the tests run as root (a folder shared by a group).
@@ -45,8 +52,7 @@ inline void AsOrdinaryUser(const std::function<void()>& body, const std::vector<
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const ordinaryuser::Ids u = ordinaryuser::User();
-    if (geteuid() == 0 && (setgroups(groups.size(), groups.data()) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
+    if (!ordinaryuser::Become(groups))
       ADD_FAILURE() << "could not become an ordinary user";
     else if (geteuid() == 0)
       ADD_FAILURE() << "still root";

@@ -48,7 +48,6 @@ struct TStreamObj {
   bool writing = false;
   bool error = false;
   bool unnamed = false;  // write streams: the file has no name until it is complete
-  bool marked = false;   // write streams: the file carries kUnfinished
   int dir = -1;          // write streams: a handle to the folder the file goes into
   int old = -1;          // write streams: a handle (O_PATH) to the file it replaces, -1 for a new file
   std::string name;      // write streams: the name it goes under in that folder
@@ -323,29 +322,34 @@ class Attributes {
 
 constexpr unsigned kAclGroupObj = 0x04, kAclMask = 0x10;
 
-// The permission bits an access ACL (as the kernel stores it: a version, then entries of a tag, the
-// permissions and an id, little-endian) gives the owning group: its group entry within the mask.
-// -1 for a value that is no such ACL.
+// Calls `entry(tag, permissions)` for each entry of an access ACL as the kernel stores it (a version,
+// then entries of a 16-bit tag, 16-bit permissions and an id, little-endian), the permissions' low
+// byte handed by reference; false for a value that is no such ACL.
+template <class Acl, class Entry>
+bool ForEachAclEntry(Acl& acl, Entry entry) {
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0) return false;
+  for (size_t at = 4; at < acl.size(); at += 8)
+    entry(static_cast<unsigned>(static_cast<unsigned char>(acl[at]) | (static_cast<unsigned char>(acl[at + 1]) << 8)),
+          acl[at + 2]);
+  return true;
+}
+
+// The permission bits an access ACL gives the owning group: its group entry within the mask. -1 for a
+// value that is no such ACL.
 int OwningGroupBits(const std::vector<char>& acl) {
-  const auto u16 = [&](size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(acl[at]) | (static_cast<unsigned char>(acl[at + 1]) << 8));
-  };
-  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0) return -1;
   int group = -1, mask = 7;
-  for (size_t at = 4; at < acl.size(); at += 8) {
-    const unsigned tag = u16(at), perm = u16(at + 2) & 7;
-    if (tag == kAclGroupObj) group = static_cast<int>(perm);
-    if (tag == kAclMask) mask = static_cast<int>(perm);
-  }
-  return group < 0 ? -1 : group & mask;
+  const bool isAcl = ForEachAclEntry(acl, [&](unsigned tag, char perm) {
+    if (tag == kAclGroupObj) group = perm & 7;
+    if (tag == kAclMask) mask = perm & 7;
+  });
+  return !isAcl || group < 0 ? -1 : group & mask;
 }
 
 // Limits the owning-group entry of an access ACL to the permission bits `bits`.
 void LimitOwningGroup(std::vector<char>& acl, unsigned bits) {
-  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0) return;
-  for (size_t at = 4; at < acl.size(); at += 8)
-    if ((static_cast<unsigned char>(acl[at]) | (static_cast<unsigned char>(acl[at + 1]) << 8)) == kAclGroupObj)
-      acl[at + 2] = static_cast<char>(static_cast<unsigned char>(acl[at + 2]) & (~7u | bits));
+  ForEachAclEntry(acl, [&](unsigned tag, char& perm) {
+    if (tag == kAclGroupObj) perm = static_cast<char>(static_cast<unsigned char>(perm) & (~7u | bits));
+  });
 }
 
 // Gives the complete new file `fd` the owner, group, mode, access ACL and extended attributes of the
@@ -357,7 +361,7 @@ void LimitOwningGroup(std::vector<char>& acl, unsigned bits) {
 // attributes, so it comes first; the ACL's mask is the mode's group bits, so the ACL comes after the
 // mode. Until the ACL is in place the group bits are those of the ACL's owning-group entry, so where
 // it cannot be kept no one gains access.
-void KeepOwnerModeAndAttributes(int fd, int old, int dir, const std::string& name, bool marked) {
+void KeepOwnerModeAndAttributes(int fd, int old, int dir, const std::string& name) {
   struct stat was, now;
   if (old < 0 || fstat(old, &was) != 0) return;
   if (fchown(fd, was.st_uid, was.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), was.st_gid);
@@ -380,7 +384,7 @@ void KeepOwnerModeAndAttributes(int fd, int old, int dir, const std::string& nam
   fchmod(fd, mode);
   // The mark would take room the old file's own attributes may need (on ext4 they share one block):
   // it goes while they are copied, and comes back after where there is room for it.
-  if (marked) fremovexattr(fd, kUnfinished);
+  fremovexattr(fd, kUnfinished);
   std::vector<char> value;
   for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
     const char* attribute = names.data() + at;
@@ -447,8 +451,6 @@ size_t Write(const TStream& s, const void* buffer, size_t count) {
 TStreamObj::~TStreamObj() {
   // A stream dropped without CloseStream still saves what was written, unless something failed.
   if (file) Close();
-  for (int fd : {dir, old})
-    if (fd >= 0) close(fd);
 }
 
 int TStreamObj::Close() {
@@ -470,11 +472,11 @@ int TStreamObj::Close() {
   if (std::fclose(f) != 0) fail();
   // Owner and mode only now: a named file that a kill during the sync leaves is the saver's own.
   if (ok) {
-    KeepOwnerModeAndAttributes(lock, old, dir, name, marked);
+    KeepOwnerModeAndAttributes(lock, old, dir, name);
     // Marked again (or, unnamed, first) only now that the old file's attributes have had their room;
     // where the mark finds none, a kill in the moment before the rename leaves an unmarked file, which
     // no save removes.
-    marked = fsetxattr(lock, kUnfinished, "", 0, 0) == 0;
+    fsetxattr(lock, kUnfinished, "", 0, 0);
   }
   if (ok && unnamed) {
     temp = GiveName(lock, dir, prefix);
@@ -483,7 +485,7 @@ int TStreamObj::Close() {
   if (ok && renameat(dir, temp.c_str(), dir, name.c_str()) != 0) fail();
   if (!ok && !temp.empty()) unlinkat(dir, temp.c_str(), 0);
   // After the rename, so that until then a kill leaves a file the next save knows as a leftover.
-  if (ok && marked) fremovexattr(lock, kUnfinished);
+  if (ok) fremovexattr(lock, kUnfinished);
   temp.clear();
   for (int* fd : {&lock, &dir, &old}) {
     if (*fd >= 0) close(*fd);
@@ -582,7 +584,7 @@ TStream WriteStream(const std::string& path) {
   }
   flock(lock, LOCK_EX | LOCK_NB);
   auto s = std::make_shared<TStreamObj>();
-  s->marked = !unnamed && fsetxattr(lock, kUnfinished, "", 0, 0) == 0;
+  if (!unnamed) fsetxattr(lock, kUnfinished, "", 0, 0);
   s->file = f;
   s->writing = true;
   s->unnamed = unnamed;

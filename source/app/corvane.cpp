@@ -116,7 +116,6 @@ int ProgEventLoop() {
   while (AppQuit == 0) {
     int id = 0;
     const char* unfinished = nullptr;
-    const long long shortfalls = AudioMemoryShortfalls();
     try {
       WaitEvent();
       // Under a limit on the address space the room left is read anew each event (it may be changed
@@ -141,9 +140,8 @@ int ProgEventLoop() {
       unfinished = Unfinished(id);
     }
     // Whatever found no memory, the frame and the message that say so must find some.
-    if (unfinished != nullptr || !SampleNotDone.empty() || SampleEditError == SampleNoMemory ||
-        AudioMemoryShortfalls() != shortfalls)
-      MemoryReserveRelease();
+    // (A shortfall of the audio layer's own has let it go already.)
+    if (unfinished != nullptr || !SampleNotDone.empty() || SampleEditError == SampleNoMemory) MemoryReserveRelease();
     try {
       if (unfinished != nullptr) SampleRecordNotDone(unfinished);
       // Every edit, note and open, whichever way it was asked for, either happened or is said here.

@@ -54,9 +54,7 @@ SaveRun SaveWithSwapAt(const std::string& path, int at, const std::function<void
     close(step[0]);
     close(go[1]);
     close(result[0]);
-    const ordinaryuser::Ids u = ordinaryuser::User();
-    if (asUser && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0))
-      std::_Exit(2);
+    if (asUser && !ordinaryuser::Become()) std::_Exit(2);
     // The watcher starts before the filter, which then holds for the saving thread alone.
     int handOver[2];
     if (pipe(handOver) != 0) std::_Exit(2);
