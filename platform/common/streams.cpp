@@ -11,7 +11,8 @@
 // in and to the file it finds there. The new file is made, named and renamed relative to that folder,
 // and takes its owner, mode and attributes from that file. A name swapped for a link or another
 // folder meanwhile sends nothing elsewhere and lends the file nothing of another's: the voice lands in
-// the folder the save looked at, or the save is refused.
+// the folder the save looked at, or the save is refused. By the same rule, a file found in such a
+// folder that neither the saver nor the folder's owner owns is not replaced: the save is refused.
 //
 // The new file has no name while it is written and synced (O_TMPFILE): a save killed then leaves
 // nothing behind. It is named only when complete, with a temporary name cut to fit the folder's name
@@ -110,15 +111,18 @@ std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The system's rule for links in sticky, world-writable folders such as /tmp: such a link is followed
-// only by its owner, or where its owner owns the folder it was found in. Otherwise another user could
-// plant a link there that makes the saver create or replace a file of the link's choosing.
-bool MayFollow(const struct stat& link, int folder) {
-  if (link.st_uid == geteuid()) return true;
+// The system's rule for what is found in sticky, world-writable folders such as /tmp: a link there is
+// followed, and a file there is replaced, only by its owner, or where its owner owns the folder it was
+// found in. Otherwise another user could plant a link that makes the saver create or replace a file of
+// the link's choosing, or a file whose owner and mode the replacement would keep: root's voice in a
+// file of theirs, set-user-id if they liked. The system applies it only where it is switched on
+// (fs.protected_symlinks, fs.protected_regular), and a rename goes around the second.
+bool MayUse(const struct stat& found, int folder) {
+  if (found.st_uid == geteuid()) return true;
   struct stat f;
   if (fstat(folder, &f) != 0) return false;
   if ((f.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
-  return f.st_uid == link.st_uid;
+  return f.st_uid == found.st_uid;
 }
 
 // Where a save of `path` puts its file: a handle to the folder, the name in it, and a handle to the
@@ -175,7 +179,7 @@ bool Walk(const std::string& path, Place& at) {
         errno = ELOOP;
         return false;
       }
-      if (!MayFollow(st, folder.get())) {
+      if (!MayUse(st, folder.get())) {
         errno = EACCES;
         return false;
       }
@@ -531,6 +535,8 @@ TStream WriteStream(const std::string& path) {
     WriteErrorText() = "Not a regular file";
     return nullptr;
   }
+  // Judged on the file found, whose owner and mode the replacement would take.
+  if (exists && !MayUse(at.st, at.dir.get())) return Failed(EACCES, TStream());
   // A write-protected file stays protected: replacing it through its folder would bypass that. Asked
   // of the file found, through its name in /proc; of its name in the folder where there is no /proc.
   if (exists && access(ProcPath(at.file.get()).c_str(), W_OK) != 0 &&

@@ -358,6 +358,58 @@ TEST_F(StreamsTest, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheSaverMay) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// In a sticky folder that everyone may write, a file that neither the saver nor the folder's owner owns
+// was planted there by another user: replaced, it would keep its owner and mode with the saver's voice
+// in it. Such a save is refused and leaves the file and the folder as they were, whatever the machine's
+// own setting for such files; every other owner and folder saves as before.
+TEST_F(StreamsTest, AFilePlantedInASharedStickyFolderIsNotReplaced) {
+  ASSERT_EQ(geteuid(), 0u) << "files of other users need root to make";
+  const ordinaryuser::Ids nobody = ordinaryuser::User();
+  const uid_t root = 0;
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner, fileOwner;
+    mode_t fileMode;
+    bool asNobody;  // the saver; else root
+    bool saved;
+  } cases[] = {
+      {"root over nobody's open file in root's shared sticky folder", 01777, root, nobody.uid, 0666, false, false},
+      {"root over nobody's set-user-id file there", 01777, root, nobody.uid, 04777, false, false},
+      {"root over nobody's file in nobody's own shared sticky folder", 01777, nobody.uid, nobody.uid, 0666, false, true},
+      {"root over nobody's file in a shared folder that is not sticky", 0777, root, nobody.uid, 0666, false, true},
+      {"root over nobody's file in a sticky folder only its owner writes", 01755, root, nobody.uid, 0666, false, true},
+      {"root over its own file in a shared sticky folder", 01777, root, root, 0644, false, true},
+      {"nobody over nobody's own file in root's shared sticky folder", 01777, root, nobody.uid, 0644, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(mkdir(Path("shared").c_str(), 0700), 0);
+    ASSERT_EQ(chown(Path("shared").c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(chmod(Path("shared").c_str(), c.folderMode), 0);
+    const std::string path = Path("shared/voice.wav");
+    Put("shared/voice.wav", "old");
+    ASSERT_EQ(chown(path.c_str(), c.fileOwner, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+    const auto save = [&] {
+      EXPECT_EQ(Save(path, "new"), c.saved);
+      EXPECT_EQ(StreamWriteError(), c.saved ? "" : "Permission denied");
+    };
+    if (c.asNobody)
+      AsOrdinaryUser(save);
+    else
+      save();
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(Get("shared/voice.wav"), c.saved ? "new" : "old");
+    EXPECT_EQ(st.st_uid, c.fileOwner);
+    EXPECT_EQ(st.st_mode & 07777, c.fileMode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(NamesIn(Path("shared")), std::vector<std::string>{"voice.wav"}) << "nothing is left beside it";
+    EXPECT_EQ(std::system(("rm -rf '" + Path("shared") + "'").c_str()), 0);
+  }
+}
+
 // A save through a symbolic link replaces the file at the end of its chain and keeps the links, also
 // where that file does not exist yet (the save creates it) and for the owner and mode of what it
 // names (a settings file linked to a user's own file). A loop of links writes nothing and says why.
