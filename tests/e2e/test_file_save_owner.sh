@@ -3,7 +3,8 @@
 # and private, a file of another group keeps its group and mode, and a set-user-id file stays nobody's
 # with its bit; sox and libsndfile read the new voice in each. A file with an ACL and an extended
 # attribute keeps both. In a sticky folder open to everyone, a link that nobody planted there is not
-# followed: the page says "Not saved: Permission denied" and nothing is written. The settings file, a
+# followed, and a set-user-id file that nobody planted there is not replaced: the page says "Not saved:
+# Permission denied" and nothing is written. The settings file, a
 # link to nobody's private file, is written through the link at exit and that file stays nobody's and
 # private.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -21,6 +22,10 @@ chmod 755 "$WORK"
 chmod 700 "$WORK/rootonly"
 chmod 1777 "$SAVE/shared"
 setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups ln -s "$WORK/rootonly/created.conf" "$SAVE/shared/voice.wav"
+sox -r 44100 -n -b 16 -c 1 "$SAVE/shared/planted.wav" synth 100s sine 440
+chown "$NOBODY" "$SAVE/shared/planted.wav"
+chmod 4777 "$SAVE/shared/planted.wav"
+PLANTED=$(md5sum <"$SAVE/shared/planted.wav")
 for name in acl group private setuid; do
   sox -r 44100 -n -b 16 -c 1 "$SAVE/$name.wav" synth 22050s sine 440 vol 0.5
 done
@@ -80,9 +85,22 @@ expect_text "$x" $((y + h / 2 - 6)) "Not saved: Permission denied"
 grep -qxF "Corvane did not save $SAVE/shared/voice.wav: Permission denied" "$WORK/stderr.log" ||
   fail "standard error does not say that voice.wav was not saved"
 [ ! -e "$WORK/rootonly/created.conf" ] || fail "the save followed nobody's link"
-[ "$(ls -A "$SAVE/shared")" = voice.wav ] && [ -L "$SAVE/shared/voice.wav" ] ||
-  fail "the shared folder holds $(ls -A "$SAVE/shared")"
 [ -z "$(ls -A "$WORK/rootonly")" ] || fail "something was written beside the link's target: $(ls -A "$WORK/rootonly")"
+# Over nobody's planted set-user-id file, as "planted": refused, the file as it was.
+type_name planted 5
+# The page may show the same words as after the last save: the line on standard error tells this one.
+send_click $(centre $SAVE_FILE)
+deadline=$((SECONDS + E2E_TIMEOUT))
+until grep -qxF "Corvane did not save $SAVE/shared/planted.wav: Permission denied" "$WORK/stderr.log"; do
+  ((SECONDS < deadline)) || fail "standard error does not say that planted.wav was not saved"
+  sleep 0.1
+done
+snap_stable "$WIN"
+expect_text "$x" $((y + h / 2 - 6)) "Not saved: Permission denied"
+expect_kept "$SAVE/shared/planted.wav" "$NOBODY" 4777
+[ "$(md5sum <"$SAVE/shared/planted.wav")" = "$PLANTED" ] || fail "nobody's planted file was written"
+[ "$(ls -A "$SAVE/shared" | tr '\n' ' ')" = "planted.wav voice.wav " ] && [ -L "$SAVE/shared/voice.wav" ] ||
+  fail "the shared folder holds $(ls -A "$SAVE/shared")"
 click_grid $PARENT
 
 close_window "$WIN"
