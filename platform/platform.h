@@ -197,6 +197,14 @@ void MemoryReserveStart();
 bool MemoryReserveRelease();
 void MemoryReserveCheck();
 bool MemoryReserveHeld();
+// Whether `bytes` more for the user's data (a voice read, made or copied, an edit's new buffer, a read
+// buffer of a file) fit under the address-space limit beside the reserve's room and the low room that
+// releases it: those are for the driver, the page switch and the message, not for a voice. A buffer of
+// 4 MB at most (a short voice, a preview of a file's start) need leave only the low room. Always true
+// without a limit. Reads /proc/self/statm: asked once for each such buffer, not for small bookkeeping.
+// The sample calls (CreateAudioSample, LoadAudioSample, LoadSound, OwnSamples) ask it themselves and
+// give Null, counted as a shortfall, where it says no.
+bool MemoryRoomFor(long long bytes);
 
 // ---- files and paths ----------------------------------------------------------------------------
 int FileType(const std::string& path);        // 0 missing, 1 file, 2 folder (follows links)

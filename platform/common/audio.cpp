@@ -111,6 +111,12 @@ void Shortfall() {
   MemoryReserveRelease();  // what comes after it in the same event finds room
 }
 
+bool RoomFor(long long bytes) {
+  if (MemoryRoomFor(bytes)) return true;
+  Shortfall();
+  return false;
+}
+
 void StopAll() {
   std::lock_guard<std::mutex> g(Lock());
   for (auto& c : S().pool) c->state = TChannelObj::Stopped;
@@ -134,7 +140,9 @@ TAudioSample CreateAudioSample(int length, int hertz, int format) {
     s->length = length;
     s->hertz = hertz;
     s->format = format;
-    s->storage = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(length) * s->BytesPerFrame(), 0);
+    const long long bytes = static_cast<long long>(length) * s->BytesPerFrame();
+    if (!audio::RoomFor(bytes)) return nullptr;
+    s->storage = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(bytes), 0);
     s->samples = reinterpret_cast<int16_t*>(s->storage->data());
     return s;
   } catch (const std::bad_alloc&) {
@@ -166,6 +174,7 @@ TSound LoadSound(const TAudioSample& sample, int flags) {
       return snd;
     }
     const size_t count = static_cast<size_t>(frames) * snd->channels;
+    if (!audio::RoomFor(static_cast<long long>(count * sizeof(int16_t)))) return nullptr;
     auto block = std::make_shared<std::vector<uint8_t>>(count * sizeof(int16_t));
     auto* out = reinterpret_cast<int16_t*>(block->data());
     if (wide) {
@@ -196,7 +205,7 @@ int16_t* OwnSamples(const TAudioSample& sample) {
   // Sounds take the data, and the pool lets go of it, on this thread only, so the count cannot rise
   // behind this test; the device thread reads the old data through its sounds and never this copy.
   if (sample->storage.use_count() > 1) {
-    if (audio::Refused()) return nullptr;
+    if (audio::Refused() || !audio::RoomFor(static_cast<long long>(sample->storage->size()))) return nullptr;
     try {
       auto own = std::make_shared<std::vector<uint8_t>>(*sample->storage);
       sample->samples = reinterpret_cast<int16_t*>(own->data());

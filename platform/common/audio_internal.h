@@ -60,6 +60,9 @@ int& RefusedSounds();
 int& RefusedChannels();
 // Counts a sample, sound or channel not made for want of memory (AudioMemoryShortfalls).
 void Shortfall();
+// Whether a buffer of `bytes` for the user's data may be made (MemoryRoomFor); where it may not, that
+// is a shortfall as well, and nothing is asked of the system.
+bool RoomFor(long long bytes);
 
 // ---- provided by each backend ----
 void BackendOpenDevice();  // called before a channel is first cued; opens the output lazily

@@ -68,6 +68,20 @@ void SetAddressRoomForTests(long long bytes) { roomForTests = bytes; }
 
 }  // namespace platform_internal
 
+bool MemoryRoomFor(long long bytes) {
+  using namespace platform_internal;
+  const long long room = AddressRoom();
+  if (room == LLONG_MAX) return true;
+  // Asked after the room: a reserve let go of in between (the new handler, on another thread) is then
+  // counted as mapped, which can refuse a buffer but never give it the reserve's room.
+  const bool held = MemoryReserveHeld();
+  // The room there would be with the reserve given back: whether it is held now or not, the same
+  // allocation is made or refused.
+  const long long free = room + (held ? kMemoryReserveBytes : 0);
+  const long long keep = kMemoryLowRoom + (bytes > kMemorySmallBytes ? kMemoryReserveBytes : 0);
+  return bytes <= free - keep;
+}
+
 void MemoryReserveStart() {
   started = true;
   std::set_new_handler(OutOfMemory);

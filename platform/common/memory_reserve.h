@@ -15,6 +15,11 @@ constexpr long long kMemoryLowRoom = 32 * kMemoryMiB;
 // Room beside the reserve without which it is not taken back: the release threshold twice over, so a
 // reserve taken back is not released again by the next frame.
 constexpr long long kMemorySpareRoom = 2 * kMemoryLowRoom;
+// A buffer for the user's data no larger than this (a short voice; a preview, which reads no more of a
+// file's start than 2^20 stereo 16-bit frames) may use the room of a released reserve down to
+// kMemoryLowRoom, so a preview still sounds under a limit held where it is; a larger one leaves the
+// reserve's room whole (MemoryRoomFor).
+constexpr long long kMemorySmallBytes = 4 * kMemoryMiB;
 
 // Bytes that may still be mapped under the address-space limit (LLONG_MAX when there is none), the
 // reserve counted as mapped while it is held.

@@ -3,10 +3,11 @@
 //
 // The frames are decoded straight into the sample's own buffer, sized from the file's header, so a
 // long recording takes its own size in memory and little more, and a file over the caller's limit is
-// refused before a frame is read; no buffer is sized by more than the file can hold. 8- and 16-bit
-// data come through sf_readf_short as they are; other integer data are rounded from 32 bits, and float
-// data from doubles, half up, as common converters do, so 24- and 32-bit samples land where sox puts
-// them. Every path asks the library for a bounded number of frames a call: its FLAC decoder, asked for
+// refused before a frame is read; no buffer is sized by more than the file can hold, nor taken where
+// the room under an address-space limit would not keep the memory reserve's (MemoryRoomFor). 8- and
+// 16-bit data come through sf_readf_short as they are; other integer data are rounded from 32 bits,
+// and float data from doubles, half up, as common converters do, so 24- and 32-bit samples land where
+// sox puts them. Every path asks the library for a bounded number of frames a call: its FLAC decoder, asked for
 // millions at once, stops for good at a damaged frame, while in calls of 65,536 frames it steps over
 // the damage and delivers the rest of the file.
 #include <sndfile.h>
@@ -286,6 +287,8 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, lo
     long long next = total * 2;
     if (claimed > total) next = claimed <= total * kClaimBelievedAt ? claimed : std::min(next, claimed);
     room = std::min(std::max(next, total + n), most);
+    // The grown buffer is taken while the full one is still held.
+    if (!audio::RoomFor(room * static_cast<long long>(frameBytes))) return nullptr;
     ResizeExactly(data, static_cast<size_t>(room) * frameBytes);
   }
   if (total <= 0 || total > maxFrames) return nullptr;

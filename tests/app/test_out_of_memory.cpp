@@ -1,10 +1,14 @@
 // Keys and clicks that find no memory for what they ask: a note that gets no sound or channel does
 // not sound, whatever asked for it; a key or click whose handling runs out of memory on its way stops
-// there. Either way the program goes on, and the title bar ("Not enough memory") and one line on
-// standard error say what was not done; the next key or press takes the message away.
+// there; a buffer the size of a voice is not taken from the room the memory reserve keeps. Either way the program goes
+// on, and the title bar ("Not enough memory") and one line on standard error say what was not done; the next key or
+// press takes the message away.
+#include <vector>
+
 #include "app/page_switching.h"
 #include "common/memory_reserve.h"
 #include "song_run.h"
+#include "voice_pages.h"
 
 namespace {
 
@@ -137,11 +141,9 @@ TEST_F(OutOfMemory, WhateverRunsShortTheReserveGoesAndComesBackOnlyWithRoomToSpa
        [] { ClickControl(Find(CreatePage, 5)); }, "Corvane did not edit the voice: Not enough memory\n"},
       {"Play without a timer", [] { GoTo(PatternPage); }, [] { headless::RefuseTimers(1); },
        [] { ClickControl(Find(PatternPage, 121)); }, "Corvane did not start playing: Not enough memory\n"},
-      {"the room running low",
-       nullptr,
+      {"the room running low", nullptr,
        [] { headless::SetAddressRoom(platform_internal::kMemoryReserveBytes + platform_internal::kMemoryLowRoom - 1); },
-       [] { Key(KeyF2); },
-       ""},
+       [] { Key(KeyF2); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +164,52 @@ TEST_F(OutOfMemory, WhateverRunsShortTheReserveGoesAndComesBackOnlyWithRoomToSpa
     EXPECT_TRUE(MemoryReserveHeld());
     headless::SetAddressRoom(-1);
     Finish();
+  }
+}
+
+class HeldLimit : public VoicePages {
+ protected:
+  void TearDown() override {
+    headless::SetAddressRoom(-1);
+    VoicePages::TearDown();
+  }
+};
+
+// Under a limit held where it is (the room beside everything else the program maps is the reserve's
+// own), a voice of 6 MB: what would take a buffer of its size (a copy of it onto its end, a loop of all
+// of it) changes nothing and is said; the room is the reserve's, left for the frame that says so. With
+// room, the same press does it.
+TEST_F(HeldLimit, ABufferOfTheVoicesSizeIsNotTakenFromTheReservesRoom) {
+  constexpr int kFrames = 3 * 1024 * 1024;
+  const struct {
+    const char* name;
+    int page, ref;
+    const char* said;
+  } cases[] = {
+      {"Copy", VoiceToolsPage, 81, "Corvane did not edit the voice: Not enough memory\n"},
+      {"Start Loop", VoiceLoopPage, 30, "Corvane did not play the loop: Not enough memory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.page, kFrames);
+    Select(c.page, 0, kFrames - 1);
+    headless::ClearDrawCalls();
+    headless::SetAddressRoom(platform_internal::kMemoryReserveBytes);
+    testing::internal::CaptureStderr();
+    Do(c.page, c.ref);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_TRUE(TitleShows("Not enough memory"));
+    EXPECT_EQ(Length(), kFrames);
+    EXPECT_EQ(Samples(0, kFrames - 2, 2),
+              (std::vector<int>{static_cast<int16_t>(kFrames - 2), static_cast<int16_t>(kFrames - 1)}));
+    EXPECT_FALSE(SampleLoop);
+    EXPECT_EQ(UILoopActive, 0);
+
+    headless::SetAddressRoom(-1);
+    Do(c.page, c.ref);
+    EXPECT_EQ(Length(), c.page == VoiceToolsPage ? 2 * kFrames : kFrames);
+    EXPECT_EQ(UILoopActive, c.page == VoiceLoopPage ? 1 : 0);
+    ResetLoop();
   }
 }
 

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/memory_reserve.h"
+#include "headless.h"
 #include "large_files.h"
 #include "platform.h"
 
@@ -250,6 +252,34 @@ TEST_F(SoundLoaderTest, LongSilenceTakesOneBufferOfItsSize) {
   EXPECT_EQ(s->length, frames);
   EXPECT_EQ(s->storage->size(), voiceBytes);
   EXPECT_EQ(s->storage->capacity(), voiceBytes);
+}
+
+// A file whose buffer grows as its frames come (ten minutes of silence in a few KB, its claim believed
+// once a sixteenth of it has come): the grown buffer is taken only where it leaves the memory reserve's
+// room and the low room under the limit, so the read gives Null, counted as a shortfall, where the
+// whole voice would not leave them, and the voice where it would.
+TEST_F(SoundLoaderTest, AGrowingBufferTakesOnlyTheRoomItMay) {
+  constexpr long long frames = 44100LL * 600;
+  Run("sox -n -r 44100 -c 1 '" + Path("silence.flac") + "' trim 0 600");
+  constexpr long long both = platform_internal::kMemoryReserveBytes + platform_internal::kMemoryLowRoom;
+  const struct {
+    long long room;  // beside everything but the reserve
+    bool read;
+  } cases[] = {{both + 2 * frames - 1, false}, {both + 2 * frames, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    MemoryReserveStart();
+    headless::SetAddressRoom(c.room);
+    const long long before = AudioMemoryShortfalls();
+    TAudioSample s = LoadAudioSample(Path("silence.flac"));
+    headless::SetAddressRoom(-1);
+    EXPECT_EQ(s != nullptr, c.read);
+    EXPECT_EQ(AudioMemoryShortfalls() - before, c.read ? 0 : 1);
+    if (s) {
+      EXPECT_EQ(s->length, frames);
+    }
+  }
+  MemoryReserveStart();
 }
 
 // Asked for its first frames, the loader reads those and no more, in every reading path; a file over
