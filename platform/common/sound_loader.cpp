@@ -306,10 +306,6 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, lo
   return s;
 }
 
-}  // namespace
-
-namespace {
-
 // The library reads the stream's file through its descriptor, at positions of its own (pread): never
 // by name, so what it reads is the regular file the stream opened and checked, and the stream's own
 // position, where the own readers stand, is left as it was.
