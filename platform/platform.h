@@ -146,6 +146,10 @@ TAudioSample CreateAudioSample(int length, int hertz, int format);  // zero-fill
 // Reads no more than the first `firstFrames` frames of a longer file (that much is read, the rest not).
 TAudioSample LoadAudioSample(const std::string& path, long long maxBytes = 2147483647LL,
                              long long firstFrames = 9223372036854775807LL);
+// The same, read through the read stream `stream` (Null gives Null): the file that stream opened and
+// checked, never its name again, at positions of the loader's own, so the stream's position stays.
+TAudioSample LoadAudioSample(const TStream& stream, long long maxBytes = 2147483647LL,
+                             long long firstFrames = 9223372036854775807LL);
 // A sound of the sample as it is now: a 16-bit sample's data is shared, not copied (8-bit data is
 // converted), so starting a note of a long voice costs no more than of a short one. flags 1 = loop;
 // a Null sample gives Null.

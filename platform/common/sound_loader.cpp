@@ -10,9 +10,14 @@
 // sox puts them. Every path asks the library for a bounded number of frames a call: its FLAC decoder, asked for
 // millions at once, stops for good at a damaged frame, while in calls of 65,536 frames it steps over
 // the damage and delivers the rest of the file.
+//
+// The library reads the file through the handle of a read stream (ReadStream: opened without blocking,
+// checked to be a regular file), never by its name: a name swapped for a pipe meanwhile is never opened.
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -21,6 +26,7 @@
 
 #include "audio_internal.h"
 #include "platform.h"
+#include "streams_internal.h"
 
 namespace {
 
@@ -303,13 +309,86 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, lo
   return s;
 }
 
+// The library reads the stream's file through its descriptor, at positions of its own (pread): never
+// by name, so what it reads is the regular file the stream opened and checked, and the stream's own
+// position, where the own readers stand, is left as it was.
+struct HandleIo {
+  int fd = -1;
+  sf_count_t size = 0;  // from the fstat of the stream's open
+  sf_count_t at = 0;
+};
+
+sf_count_t IoLength(void* user) { return static_cast<HandleIo*>(user)->size; }
+
+sf_count_t IoSeek(sf_count_t offset, int whence, void* user) {
+  HandleIo& io = *static_cast<HandleIo*>(user);
+  const sf_count_t from = whence == SEEK_CUR ? io.at : whence == SEEK_END ? io.size : 0;
+  if ((offset > 0 && from > SF_COUNT_MAX - offset) || from + offset < 0) return -1;
+  io.at = from + offset;
+  return io.at;
+}
+
+sf_count_t IoRead(void* to, sf_count_t count, void* user) {
+  HandleIo& io = *static_cast<HandleIo*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const size_t piece = static_cast<size_t>(std::min<sf_count_t>(count - done, 1 << 30));
+    const ssize_t got = pread(io.fd, static_cast<char*>(to) + done, piece, static_cast<off_t>(io.at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  io.at += done;
+  return done;
+}
+
+sf_count_t IoWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t IoTell(void* user) { return static_cast<HandleIo*>(user)->at; }
+
+// Files without a header that the library, opening by name, takes by their extension once no header
+// names their layout (its own table): headerless u-law, Dialogic ADPCM and GSM 6.10. Opened through
+// a handle it sees no name, so the extension the stream was opened by is given to it here.
+bool LayoutByExtension(const std::string& path, SF_INFO& info) {
+  std::string ext = ExtractExt(path);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  std::memset(&info, 0, sizeof info);
+  info.channels = 1;
+  info.samplerate = 8000;
+  if (ext == "au" || ext == "snd") {
+    info.format = SF_FORMAT_RAW | SF_FORMAT_ULAW;
+  } else if (ext == "vox" || ext == "vox8" || ext == "vox6") {
+    info.format = SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM;
+    if (ext == "vox6") info.samplerate = 6000;
+  } else if (ext == "gsm") {
+    info.format = SF_FORMAT_RAW | SF_FORMAT_GSM610;
+  }
+  return info.format != 0;
+}
+
+SNDFILE* OpenThrough(HandleIo& io, const std::string& path, SF_INFO& info) {
+  SF_VIRTUAL_IO calls = {IoLength, IoSeek, IoRead, IoWrite, IoTell};
+  std::memset(&info, 0, sizeof info);
+  SNDFILE* f = sf_open_virtual(&calls, SFM_READ, &info, &io);
+  if (f || sf_error(nullptr) != SF_ERR_UNRECOGNISED_FORMAT || !LayoutByExtension(path, info)) return f;
+  io.at = 0;
+  return sf_open_virtual(&calls, SFM_READ, &info, &io);
+}
+
 }  // namespace
 
 TAudioSample LoadAudioSample(const std::string& path, long long maxBytes, long long firstFrames) {
-  if (FileType(path) != 1) return nullptr;  // also keeps the library away from pipes and devices
+  // The stream opens without blocking and takes regular files only: no pipe or device reaches the library.
+  return LoadAudioSample(ReadStream(path), maxBytes, firstFrames);
+}
+
+TAudioSample LoadAudioSample(const TStream& stream, long long maxBytes, long long firstFrames) {
+  HandleIo io;
+  io.fd = StreamDescriptor(stream);
+  io.size = StreamSize(stream);
+  if (io.fd < 0) return nullptr;
   SF_INFO info;
-  std::memset(&info, 0, sizeof info);
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* f = OpenThrough(io, StreamOpenedAs(stream), info);
   if (!f) return nullptr;
   TAudioSample s;
   if (info.channels > 0 && info.samplerate > 0) {
@@ -317,7 +396,7 @@ TAudioSample LoadAudioSample(const std::string& path, long long maxBytes, long l
     // A sample's length and its byte size are ints.
     const long long maxFrames = std::min(std::max(maxBytes, 0LL), static_cast<long long>(INT_MAX)) / (2 * ch);
     try {
-      s = ReadSample(f, info, FileSize(path), maxFrames, firstFrames);
+      s = ReadSample(f, info, io.size, maxFrames, firstFrames);
     } catch (const std::bad_alloc&) {
       s = nullptr;
       audio::Shortfall();

@@ -43,6 +43,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "streams_internal.h"
 
 struct TStreamObj {
   std::FILE* file = nullptr;
@@ -55,7 +56,8 @@ struct TStreamObj {
   std::string prefix;    // write streams: the temporary names' start, cut to fit the folder
   std::string temp;      // write streams: the file's temporary name in the folder, once it has one
   int lock = -1;         // write streams: holds the file's lock (and the file) until it is in place
-  long long size = 0;    // read streams: the file's size at open
+  long long size = 0;    // read streams: the file's size at open, from the fstat of its handle
+  std::string path;      // read streams: the path it was opened by
   int failure = 0;       // write streams: the errno of the first write that failed
 
   ~TStreamObj();
@@ -504,8 +506,10 @@ int TStreamObj::Close() {
 }
 
 TStream ReadStream(const std::string& path) {
-  // Non-blocking open and a type check, so a pipe or device named like a file cannot hang the program.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Non-blocking open and a type check on the handle, so a pipe or device named like a file (or swapped
+  // in for one at any moment) cannot hang the program: whatever is read of the file is read through
+  // this one handle, and is the regular file checked here.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -521,7 +525,15 @@ TStream ReadStream(const std::string& path) {
   auto s = std::make_shared<TStreamObj>();
   s->file = f;
   s->size = st.st_size;
+  s->path = path;
   return s;
+}
+
+int StreamDescriptor(const TStream& s) { return s && s->file && !s->writing ? fileno(s->file) : -1; }
+
+const std::string& StreamOpenedAs(const TStream& s) {
+  static const std::string none;
+  return s && !s->writing ? s->path : none;
 }
 
 TStream WriteStream(const std::string& path) {

@@ -76,7 +76,9 @@ int SampleLoadAs16Bit(const std::string& file, int swap) {
 int SampleLoadAs8BitRev(const std::string& file) {
   // Every byte of the loader's data becomes a 16-bit sample: the loader may make half a voice's
   // ceiling.
-  TAudioSample loaded = PlatformLoad(file, SampleMaxVoiceBytes / 2);
+  FileSource source;
+  if (!source.Open(file)) return 0;
+  TAudioSample loaded = PlatformLoad(source, SampleMaxVoiceBytes / 2);
   if (!loaded || !loaded->samples) return 0;
   SampleLastLoadedFile = file;
   // Every byte of the loader's data becomes one sample, whatever its layout: never more bytes than the

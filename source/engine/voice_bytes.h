@@ -39,11 +39,16 @@ class SpanSource final : public Source {
   Span bytes_;
 };
 
+// A file the user names is opened once, by its FileSource: every reader of one load, the platform's
+// sound loader too, reads through that source's stream, so a name swapped meanwhile (for a pipe, or
+// another file) is never opened again.
 class FileSource final : public Source {
  public:
-  // False when the path cannot be opened as a file (missing, a folder, a pipe).
+  // False when the path cannot be opened as a file (missing, a folder, a pipe, a device); the size is
+  // the one the open found.
   bool Open(const std::string& file);
   long long Read(long long pos, void* out, long long count) const override;
+  const TStream& Stream() const { return stream_; }
 
  private:
   TStream stream_;
@@ -87,10 +92,11 @@ bool AifLayout(const Source& source, TPcmLayout& layout, long long* declaredRate
 // (0, or past that) plays at 44100 Hz.
 int VoiceRate(long long declared);
 
-// The platform's sound loader (libsndfile) under a limit in bytes, its first `firstFrames` frames, with
-// a rate the voice can keep, by the rule of the own readers: an AIFF file's rate is the one its "COMM"
-// chunk declares (the loader reads a rate below 1 Hz as 1 Hz, the own readers as none).
-TAudioSample PlatformLoad(const std::string& file, long long maxBytes, long long firstFrames = LLONG_MAX);
+// The platform's sound loader (libsndfile) on the open file `source` under a limit in bytes, its first
+// `firstFrames` frames, with a rate the voice can keep, by the rule of the own readers: an AIFF file's
+// rate is the one its "COMM" chunk declares (the loader reads a rate below 1 Hz as 1 Hz, the own
+// readers as none).
+TAudioSample PlatformLoad(const FileSource& source, long long maxBytes, long long firstFrames = LLONG_MAX);
 
 // Makes `buffer` the current slot's voice, registered under `file` and named `name` when that is not
 // "". Returns 1, or 0 (slot untouched) for a Null buffer.

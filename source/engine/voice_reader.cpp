@@ -99,15 +99,13 @@ int VoiceRate(long long declared) {
   return declared >= 1 && declared <= INT_MAX / 4 ? static_cast<int>(declared) : 44100;
 }
 
-TAudioSample PlatformLoad(const std::string& file, long long maxBytes, long long firstFrames) {
-  TAudioSample buffer = LoadAudioSample(file, maxBytes, firstFrames);
+TAudioSample PlatformLoad(const FileSource& source, long long maxBytes, long long firstFrames) {
+  // The loader reads at positions of its own, so the source's stream stands where the source left it.
+  TAudioSample buffer = LoadAudioSample(source.Stream(), maxBytes, firstFrames);
   if (!buffer) return buffer;
   long long declared = buffer->hertz;
-  FileSource source;
-  if (source.Open(file)) {
-    TPcmLayout layout;
-    AifLayout(source, layout, &declared);
-  }
+  TPcmLayout layout;
+  AifLayout(source, layout, &declared);
   buffer->hertz = VoiceRate(declared);
   return buffer;
 }
@@ -198,7 +196,7 @@ TVoiceData ReadWavFile(const std::string& file, long long firstFrames) {
   if (!source.Open(file)) return result;
   TPcmLayout layout;
   const bool own = WavLayout(source, layout, result.name);
-  result.buffer = PlatformLoad(file, SampleMaxVoiceBytes, firstFrames);
+  result.buffer = PlatformLoad(source, SampleMaxVoiceBytes, firstFrames);
   if (!result.buffer && own) result.buffer = SampleLoadAifData(source, layout, firstFrames);
   return result;
 }
@@ -211,7 +209,7 @@ TVoiceData ReadAifFile(const std::string& file, long long firstFrames) {
   if (!source.Open(file)) return result;
   TPcmLayout layout;
   if (AifLayout(source, layout)) result.buffer = SampleLoadAifData(source, layout, firstFrames);
-  if (!result.buffer) result.buffer = PlatformLoad(file, SampleMaxVoiceBytes, firstFrames);
+  if (!result.buffer) result.buffer = PlatformLoad(source, SampleMaxVoiceBytes, firstFrames);
   return result;
 }
 
@@ -233,8 +231,10 @@ int LoadByExtension(const std::string& file, int temp) {
     case Kind::Wav: return SampleLoadWav(file, temp, temp);
     case Kind::Other: break;
   }
-  const int loaded =
-      Deliver({.buffer = PlatformLoad(file, SampleMaxVoiceBytes, FramesFor(temp)), .name = ""}, file, temp);
+  FileSource source;
+  TAudioSample buffer;
+  if (source.Open(file)) buffer = PlatformLoad(source, SampleMaxVoiceBytes, FramesFor(temp));
+  const int loaded = Deliver({.buffer = buffer, .name = ""}, file, temp);
   if (loaded != 0 && temp == 0) SampleLastLoadedFile = file;
   return loaded;
 }
@@ -334,5 +334,6 @@ int SampleLoadPreview(const std::string& file) {
 }
 
 TAudioSample SampleLoadPlatformPreview(const std::string& file) {
-  return PlatformLoad(file, SampleMaxVoiceBytes, SamplePreviewFrames);
+  FileSource source;
+  return source.Open(file) ? PlatformLoad(source, SampleMaxVoiceBytes, SamplePreviewFrames) : nullptr;
 }

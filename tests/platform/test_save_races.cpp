@@ -5,23 +5,20 @@
 // is run with the exchange at every call the save makes in turn.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/seccomp.h>
 #include <pwd.h>
-#include <seccomp.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ordinary_user.h"
+#include "paused_calls.h"
 #include "platform.h"
 #include "streams_fixture.h"
 
@@ -46,72 +43,15 @@ struct SaveRun {
 // (as root, for whichever user the test plays) while the save waits at its watched call number `at`
 // (none for -1).
 SaveRun SaveWithSwapAt(const std::string& path, int at, const std::function<void()>& swap, bool asUser) {
-  int step[2], go[2], result[2];
-  if (pipe(step) != 0 || pipe(go) != 0 || pipe(result) != 0) return {};
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(step[0]);
-    close(go[1]);
-    close(result[0]);
-    if (asUser && !ordinaryuser::Become()) std::_Exit(2);
-    // The watcher starts before the filter, which then holds for the saving thread alone.
-    int handOver[2];
-    if (pipe(handOver) != 0) std::_Exit(2);
-    std::atomic<int> calls{0};
-    std::thread watcher([&] {
-      int fd = -1;
-      if (read(handOver[0], &fd, sizeof fd) != sizeof fd || fd < 0) return;
-      seccomp_notif* req = nullptr;
-      seccomp_notif_resp* resp = nullptr;
-      if (seccomp_notify_alloc(&req, &resp) != 0) std::_Exit(2);
-      for (;;) {
-        std::memset(req, 0, sizeof *req);  // the kernel takes only a cleared request
-        if (seccomp_notify_receive(fd, req) != 0) {
-          if (errno == EINTR || errno == ENOENT) continue;
-          return;
-        }
-        if (calls++ == at) {
-          char b = 's';
-          if (write(step[1], &b, 1) != 1) std::_Exit(2);
-          (void)!read(go[0], &b, 1);  // the test closes it once it has swapped
-        }
-        resp->id = req->id;
-        resp->val = 0;
-        resp->error = 0;
-        resp->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-        seccomp_notify_respond(fd, resp);
-      }
-    });
-    watcher.detach();
-    scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
-    bool ok = ctx != nullptr;
-    for (const char* name : kWatchedCalls) {
-      const int call = seccomp_syscall_resolve_name(name);
-      if (ok && call != __NR_SCMP_ERROR) ok = seccomp_rule_add(ctx, SCMP_ACT_NOTIFY, call, 0) == 0;
-    }
-    ok = ok && seccomp_load(ctx) == 0;
-    const int fd = ok ? seccomp_notify_fd(ctx) : -1;
-    if (fd < 0 || write(handOver[1], &fd, sizeof fd) != sizeof fd) std::_Exit(3);
-    TStream s = WriteStream(path);
-    WriteString(s, "new");
-    const int saved = s && CloseStream(s) == 1 ? 1 : 0;
-    const int report[2] = {saved, calls.load()};
-    std::_Exit(write(result[1], report, sizeof report) == sizeof report ? 0 : 2);
-  }
-  close(step[1]);
-  close(go[0]);
-  close(result[1]);
-  char b;
-  if (pid > 0 && read(step[0], &b, 1) == 1) swap();
-  close(go[1]);
-  int report[2] = {};
-  const bool reported = pid > 0 && read(result[0], report, sizeof report) == sizeof report;
-  close(step[0]);
-  close(result[0]);
-  int status = 0;
-  const bool ended = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return {reported && ended, report[0] == 1, report[1]};
+  const pausedcalls::Run run = pausedcalls::RunPausedAt(
+      {std::begin(kWatchedCalls), std::end(kWatchedCalls)}, at, [asUser] { return !asUser || ordinaryuser::Become(); },
+      [&path]() -> long long {
+        TStream s = WriteStream(path);
+        WriteString(s, "new");
+        return s && CloseStream(s) == 1 ? 1 : 0;
+      },
+      swap);
+  return {run.ran && !run.hung, run.result == 1, run.calls};
 }
 
 void Exchange(const std::string& a, const std::string& b) {

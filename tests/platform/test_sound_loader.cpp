@@ -2,6 +2,7 @@
 // reading of the file (as raw 16-bit) is what the loader must return.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -394,6 +395,66 @@ TEST_F(SoundLoaderTest, StrangeFilesGiveNull) {
     EXPECT_FALSE(LoadAudioSample(Path(name)));
   }
   EXPECT_FALSE(LoadAudioSample(""));
+}
+
+// Files without a header that the library reads by their extension alone when it opens a name
+// (headerless u-law, Dialogic ADPCM, GSM 6.10): read through the stream's handle, which has no name,
+// they load as the library reads that layout from their first byte (by name it skips the first 12
+// bytes of u-law data). A file no header and no such extension names loads nothing.
+TEST_F(SoundLoaderTest, HeaderlessFilesLoadByTheirExtension) {
+  std::string bytes(3300, '\0');  // a hundred GSM frames
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 97 + i / 7) & 0xFF);
+  const struct {
+    const char* name;
+    int format;
+    int hertz;
+  } cases[] = {
+      {"u.au", SF_FORMAT_ULAW, 8000},        {"u.snd", SF_FORMAT_ULAW, 8000},
+      {"U.AU", SF_FORMAT_ULAW, 8000},        {"d.vox", SF_FORMAT_VOX_ADPCM, 8000},
+      {"d.vox8", SF_FORMAT_VOX_ADPCM, 8000}, {"d.vox6", SF_FORMAT_VOX_ADPCM, 6000},
+      {"g.gsm", SF_FORMAT_GSM610, 8000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(Path(c.name), std::ios::binary) << bytes;
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    info.format = SF_FORMAT_RAW | c.format;
+    info.samplerate = c.hertz;
+    info.channels = 1;
+    SNDFILE* f = sf_open(Path(c.name).c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> want(static_cast<size_t>(info.frames));
+    want.resize(static_cast<size_t>(sf_readf_short(f, want.data(), info.frames)));
+    sf_close(f);
+    ASSERT_GT(want.size(), 1000u);
+    const TAudioSample s = LoadAudioSample(Path(c.name));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->hertz, c.hertz);
+    EXPECT_EQ(Data(s), want);
+  }
+  std::ofstream(Path("x.bin"), std::ios::binary) << bytes;
+  EXPECT_FALSE(LoadAudioSample(Path("x.bin")));
+}
+
+// Through an open read stream: the file it opened, whatever its name holds now, and the stream's own
+// position is left where it was; a pipe is never a stream, so it never reaches the library.
+TEST_F(SoundLoaderTest, AStreamIsReadThroughItsHandleAndKeepsItsPosition) {
+  const auto src = Source(3000, 2);
+  Make("tone.wav", src, 2, 44100, "-b 16");
+  const TStream stream = ReadStream(Path("tone.wav"));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(ReadString(stream, 4), "RIFF");
+  ASSERT_EQ(rename(Path("tone.wav").c_str(), Path("gone.wav").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("tone.wav").c_str(), 0600), 0);
+  const TAudioSample s = LoadAudioSample(stream);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(Data(s), src);
+  EXPECT_EQ(StreamPos(stream), 4);
+  ReadInt(stream);
+  EXPECT_EQ(ReadString(stream, 4), "WAVE");
+  EXPECT_FALSE(LoadAudioSample(Path("tone.wav")));
+  EXPECT_FALSE(LoadAudioSample(TStream()));
 }
 
 }  // namespace
