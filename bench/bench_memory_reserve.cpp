@@ -9,33 +9,36 @@
 
 namespace {
 
-void BM_MemoryReserveCheck(benchmark::State& state) {
-  rlimit open{};
-  getrlimit(RLIMIT_AS, &open);
-  if (state.range(0) != 0) {
-    // Far above what the process maps: the reserve stays held, and only the look is measured.
-    rlimit limit = open;
+// With state.range(0) != 0, a limit on the address space far above what the process maps, so the
+// reserve stays held and only the look is measured; the limit there was comes back at the end.
+class LimitForBench {
+ public:
+  explicit LimitForBench(benchmark::State& state) {
+    getrlimit(RLIMIT_AS, &open_);
+    if (state.range(0) == 0) return;
+    rlimit limit = open_;
     limit.rlim_cur = 1ULL << 46;
     if (setrlimit(RLIMIT_AS, &limit) != 0) state.SkipWithError("no limit could be set");
   }
+  ~LimitForBench() { setrlimit(RLIMIT_AS, &open_); }
+
+ private:
+  rlimit open_{};
+};
+
+void BM_MemoryReserveCheck(benchmark::State& state) {
+  const LimitForBench limit(state);
   MemoryReserveStart();
   for (auto _ : state) {
     MemoryReserveCheck();
     benchmark::ClobberMemory();
   }
   if (!MemoryReserveHeld()) state.SkipWithError("the reserve went");
-  setrlimit(RLIMIT_AS, &open);
 }
 BENCHMARK(BM_MemoryReserveCheck)->ArgName("limited")->Arg(0)->Arg(1);
 
 void BM_MemoryRoomFor(benchmark::State& state) {
-  rlimit open{};
-  getrlimit(RLIMIT_AS, &open);
-  if (state.range(0) != 0) {
-    rlimit limit = open;
-    limit.rlim_cur = 1ULL << 46;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) state.SkipWithError("no limit could be set");
-  }
+  const LimitForBench limit(state);
   MemoryReserveStart();
   bool made = true;
   for (auto _ : state) {
@@ -43,7 +46,6 @@ void BM_MemoryRoomFor(benchmark::State& state) {
     benchmark::DoNotOptimize(made);
   }
   if (!made) state.SkipWithError("refused far below the limit");
-  setrlimit(RLIMIT_AS, &open);
 }
 BENCHMARK(BM_MemoryRoomFor)->ArgName("limited")->Arg(0)->Arg(1);
 

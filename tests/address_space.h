@@ -4,11 +4,12 @@
 // no such limit can be set under them.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <string>
+#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
@@ -16,13 +17,19 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// The bytes this process maps now (VmSize).
+// The bytes this process maps now (VmSize). Read into a buffer on the stack: a look that took memory
+// of its own could grow the heap and give it back, and so change what it measures.
 inline long long VmSizeBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmSize:", 0) == 0) return std::atoll(line.c_str() + 7) * 1024;
-  return 0;
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[8192];
+  size_t have = 0;
+  for (ssize_t n; have < sizeof text - 1 && (n = read(fd, text + have, sizeof text - 1 - have)) > 0;)
+    have += static_cast<size_t>(n);
+  close(fd);
+  text[have] = '\0';
+  const char* line = std::strstr(text, "\nVmSize:");
+  return line ? std::atoll(line + 8) * 1024 : 0;
 }
 
 // Sets the soft limit to the size mapped now plus `room` bytes; false when it cannot be set.
