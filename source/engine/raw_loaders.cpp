@@ -76,9 +76,7 @@ int SampleLoadAs16Bit(const std::string& file, int swap) {
 int SampleLoadAs8BitRev(const std::string& file) {
   // Every byte of the loader's data becomes a 16-bit sample: the loader may make half a voice's
   // ceiling.
-  FileSource source;
-  if (!source.Open(file)) return 0;
-  TAudioSample loaded = PlatformLoad(source, SampleMaxVoiceBytes / 2);
+  TAudioSample loaded = PlatformLoad(file, SampleMaxVoiceBytes / 2);
   if (!loaded || !loaded->samples) return 0;
   SampleLastLoadedFile = file;
   // Every byte of the loader's data becomes one sample, whatever its layout: never more bytes than the

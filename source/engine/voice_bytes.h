@@ -97,6 +97,8 @@ int VoiceRate(long long declared);
 // rate is the one its "COMM" chunk declares (the loader reads a rate below 1 Hz as 1 Hz, the own
 // readers as none).
 TAudioSample PlatformLoad(const FileSource& source, long long maxBytes, long long firstFrames = LLONG_MAX);
+// The same for a file that only the platform's loader reads: opened once here; Null when it cannot be.
+TAudioSample PlatformLoad(const std::string& file, long long maxBytes, long long firstFrames = LLONG_MAX);
 
 // Makes `buffer` the current slot's voice, registered under `file` and named `name` when that is not
 // "". Returns 1, or 0 (slot untouched) for a Null buffer.

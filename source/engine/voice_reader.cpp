@@ -110,6 +110,11 @@ TAudioSample PlatformLoad(const FileSource& source, long long maxBytes, long lon
   return buffer;
 }
 
+TAudioSample PlatformLoad(const std::string& file, long long maxBytes, long long firstFrames) {
+  FileSource source;
+  return source.Open(file) ? PlatformLoad(source, maxBytes, firstFrames) : nullptr;
+}
+
 int Install(const TAudioSample& buffer, const std::string& file, const std::string& name) {
   const int v = SampleCurrentVoice;
   if (!buffer || v < 0 || v >= SampleVoices) return 0;
@@ -231,10 +236,8 @@ int LoadByExtension(const std::string& file, int temp) {
     case Kind::Wav: return SampleLoadWav(file, temp, temp);
     case Kind::Other: break;
   }
-  FileSource source;
-  TAudioSample buffer;
-  if (source.Open(file)) buffer = PlatformLoad(source, SampleMaxVoiceBytes, FramesFor(temp));
-  const int loaded = Deliver({.buffer = buffer, .name = ""}, file, temp);
+  const int loaded =
+      Deliver({.buffer = PlatformLoad(file, SampleMaxVoiceBytes, FramesFor(temp)), .name = ""}, file, temp);
   if (loaded != 0 && temp == 0) SampleLastLoadedFile = file;
   return loaded;
 }
@@ -334,6 +337,5 @@ int SampleLoadPreview(const std::string& file) {
 }
 
 TAudioSample SampleLoadPlatformPreview(const std::string& file) {
-  FileSource source;
-  return source.Open(file) ? PlatformLoad(source, SampleMaxVoiceBytes, SamplePreviewFrames) : nullptr;
+  return PlatformLoad(file, SampleMaxVoiceBytes, SamplePreviewFrames);
 }

@@ -95,11 +95,22 @@ class LoadRaces : public ::testing::Test {
 
 // The loads, each describing what it made: the slot for a voice load, the preview buffer or the
 // loader's result otherwise.
-std::string SlotAfter(int /*loaded*/) { return Slot(); }
-std::string OpenFile(const std::string& p) { return SlotAfter(SampleLoad(p)); }
-std::string OpenRaw16(const std::string& p) { return SlotAfter(SampleLoadAs16Bit(p, 0)); }
-std::string OpenRaw8(const std::string& p) { return SlotAfter(SampleLoadAs8Bit(p, 0)); }
-std::string OpenRaw8Rev(const std::string& p) { return SlotAfter(SampleLoadAs8BitRev(p)); }
+std::string OpenFile(const std::string& p) {
+  SampleLoad(p);
+  return Slot();
+}
+std::string OpenRaw16(const std::string& p) {
+  SampleLoadAs16Bit(p, 0);
+  return Slot();
+}
+std::string OpenRaw8(const std::string& p) {
+  SampleLoadAs8Bit(p, 0);
+  return Slot();
+}
+std::string OpenRaw8Rev(const std::string& p) {
+  SampleLoadAs8BitRev(p);
+  return Slot();
+}
 std::string NoteKeyPreview(const std::string& p) {
   SampleFile = p;
   SamplePlayNote(5, 9, 255, 0);  // the open page, key A
