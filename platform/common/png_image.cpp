@@ -1,8 +1,13 @@
 // PNG decoding with libpng and the image cache. Images are cached by path, so a painter that loads
 // the same file on every frame gets the same image (and the same texture) back.
+//
+// A picture is read through a read stream (opened without blocking, a regular file only), as a chosen
+// sound file is: the pictures are looked up in the working folder first, where a pipe of their name
+// (in /tmp, or unpacked from an archive) would otherwise stop the window at its next draw. A pipe or
+// folder there is passed over like a missing file.
 #include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -11,13 +16,6 @@
 namespace platform_internal {
 
 namespace {
-
-struct PngFile {
-  FILE* f = nullptr;
-  ~PngFile() {
-    if (f) fclose(f);
-  }
-};
 
 // A cached decode is reused only while the file on disk is unchanged.
 struct CachedPixmap {
@@ -35,6 +33,18 @@ std::map<std::string, std::shared_ptr<TImageObj>>& ImageCache() {
   return cache;
 }
 
+// libpng's reads come from the stream; a file that ends early is a broken one.
+void ReadFromStream(png_structp png, png_bytep to, size_t count) {
+  const TStream& stream = *static_cast<const TStream*>(png_get_io_ptr(png));
+  size_t done = 0;
+  while (done < count) {
+    const int piece = static_cast<int>(std::min<size_t>(count - done, 1 << 30));
+    const int got = ReadBytes(stream, to + done, piece);
+    if (got <= 0) png_error(png, "the file ended early");
+    done += static_cast<size_t>(got);
+  }
+}
+
 // A broken file is an ordinary outcome (the caller gets Null); libpng must not print about it.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
@@ -43,11 +53,10 @@ void PngWarning(png_structp, png_const_charp) {}
 
 bool DecodePNG(const std::string& path, TPixmapObj& out) {
   if (path.empty()) return false;
-  PngFile file;
-  file.f = fopen(path.c_str(), "rb");
-  if (!file.f) return false;
+  const TStream file = ReadStream(path);
+  if (!file) return false;
   unsigned char sig[8];
-  if (fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+  if (ReadBytes(file, sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
 
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return false;
@@ -64,7 +73,7 @@ bool DecodePNG(const std::string& path, TPixmapObj& out) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, file.f);
+  png_set_read_fn(png, const_cast<TStream*>(&file), ReadFromStream);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);

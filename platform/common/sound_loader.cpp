@@ -1,5 +1,5 @@
 // LoadAudioSample: any file the sound-file library reads (WAV in its PCM and float layouts, AIFF,
-// AIFC, FLAC, Ogg Vorbis, ...) becomes 16-bit mono or stereo frames at the file's own rate.
+// AIFC, FLAC, Ogg Vorbis, MP3, ...) becomes 16-bit mono or stereo frames at the file's own rate.
 //
 // The frames are decoded straight into the sample's own buffer, sized from the file's header, so a
 // long recording takes its own size in memory and little more, and a file over the caller's limit is
@@ -11,15 +11,34 @@
 // millions at once, stops for good at a damaged frame, while in calls of 65,536 frames it steps over
 // the damage and delivers the rest of the file.
 //
-// The library reads the file through the handle of a read stream (ReadStream: opened without blocking,
-// checked to be a regular file), never by its name: a name swapped for a pipe meanwhile is never opened.
+// How the library is given the file. The file is opened once, by a read stream (ReadStream: without
+// blocking, checked to be a regular file), and the library must read that very file, never its name
+// again: a name swapped for a pipe meanwhile would stop the window in the library's blocking open. Yet
+// the library reads a file by name better than through its virtual I/O, which has no name and no file
+// offset: by name it takes a layout from the extension where no header names one (an MP3 with
+// anything before its first frame, headerless u-law, ADPCM and GSM), it steps over an ID3v2 tag in
+// front of any file by a file offset that virtual I/O ignores (a WAV or AIFF behind a tag loaded short
+// by the tag's size), and it finds a Sound Designer II file's resource fork beside it. So the library
+// is given a name that can only mean the checked file: in a folder made for the load that only this
+// process writes (0700, removed after), a link named like the chosen file leads to /proc/self/fd/N.
+// The library opens the open file, not the name, with its extension table and offsets as by name, and
+// the one probe it makes by a name of its own, for a resource fork (`._NAME`, `.AppleDouble/NAME`,
+// with a blocking open), looks only in that folder. There the loader puts its own checked handle to a
+// fork found beside the chosen file, opened as the file was; a fork with which the file does not load
+// (the metadata Mac clients leave as `._NAME`) is taken away again, so nothing beside the file or in
+// the working folder ever blocks a load or changes what loads. Where no such folder or link can be
+// made (no /proc), the library reads the handle through virtual I/O, told the headerless layouts by
+// the extension.
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -309,9 +328,9 @@ TAudioSample ReadSample(SNDFILE* f, const SF_INFO& info, long long fileBytes, lo
   return s;
 }
 
-// The library reads the stream's file through its descriptor, at positions of its own (pread): never
-// by name, so what it reads is the regular file the stream opened and checked, and the stream's own
-// position, where the own readers stand, is left as it was.
+// Where the library cannot be given a name, it reads the stream's file through its descriptor, at
+// positions of its own (pread), so the stream's own position, where the own readers stand, is left as
+// it was.
 struct HandleIo {
   int fd = -1;
   sf_count_t size = 0;  // from the fstat of the stream's open
@@ -346,8 +365,8 @@ sf_count_t IoWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t IoTell(void* user) { return static_cast<HandleIo*>(user)->at; }
 
 // Files without a header that the library, opening by name, takes by their extension once no header
-// names their layout (its own table): headerless u-law, Dialogic ADPCM and GSM 6.10. Opened through
-// a handle it sees no name, so the extension the stream was opened by is given to it here.
+// names their layout (its own table): headerless u-law, Dialogic ADPCM and GSM 6.10. Through virtual
+// I/O it sees no name, so the extension the stream was opened by is given to it here.
 bool LayoutByExtension(const std::string& path, SF_INFO& info) {
   std::string ext = ExtractExt(path);
   std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -375,6 +394,90 @@ SNDFILE* OpenThrough(HandleIo& io, const std::string& path, SF_INFO& info) {
   return sf_open_virtual(&calls, SFM_READ, &info, &io);
 }
 
+// A folder made for one load that only this process writes, and the names in it that lead to open
+// handles; all of it is removed when the load is done.
+class PrivateNames {
+ public:
+  PrivateNames() {
+    // A memory file system first: making and removing a folder there costs a fraction of a disk's.
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string folder = std::string(base) + "/corvane-XXXXXX";
+      if (mkdtemp(folder.data())) {
+        folder_ = folder + "/";
+        return;
+      }
+    }
+  }
+  ~PrivateNames() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) std::remove(it->c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
+  }
+  PrivateNames(const PrivateNames&) = delete;
+  PrivateNames& operator=(const PrivateNames&) = delete;
+
+  // Names the file open as `fd` `name` in the folder (a name, or a folder and a name); the whole path,
+  // or "" where it cannot be made.
+  std::string Link(int fd, const std::string& name) {
+    if (folder_.empty() || fd < 0) return "";
+    const size_t slash = name.find('/');
+    if (slash != std::string::npos) {
+      const std::string sub = folder_ + name.substr(0, slash);
+      if (mkdir(sub.c_str(), 0700) == 0)
+        made_.push_back(sub);
+      else if (errno != EEXIST)
+        return "";
+    }
+    const std::string path = folder_ + name;
+    if (symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.c_str()) != 0) return "";
+    made_.push_back(path);
+    return path;
+  }
+  void Unlink(const std::string& path) { unlink(path.c_str()); }
+
+ private:
+  std::string folder_;             // with its closing slash; "" when none could be made
+  std::vector<std::string> made_;  // in the order made, so removed last first
+};
+
+// The resource fork the library looks for beside a file it opens by name, and where, opened as the
+// chosen file is: a pipe, device or folder of that name is passed over like a missing one.
+struct Fork {
+  TStream stream;
+  std::string name;  // where it lies beside the file
+};
+Fork FindFork(const std::string& path) {
+  const std::string name = StripDir(path);
+  const std::string folder = path.substr(0, path.size() - name.size());
+  for (const std::string& at : {"._" + name, ".AppleDouble/" + name})
+    if (TStream s = ReadStream(folder + at)) return {s, at};
+  return {};
+}
+
+SNDFILE* OpenByName(const std::string& path, SF_INFO& info) {
+  std::memset(&info, 0, sizeof info);
+  return sf_open(path.c_str(), SFM_READ, &info);
+}
+
+// Opens the stream's file in the library as the library opens the name it was chosen by.
+SNDFILE* OpenInLibrary(const TStream& stream, HandleIo& io, SF_INFO& info) {
+  const std::string& chosen = StreamOpenedAs(stream);
+  PrivateNames names;
+  const std::string file = names.Link(io.fd, StripDir(chosen));
+  if (!file.empty()) {
+    if (const Fork fork = FindFork(chosen); fork.stream) {
+      const std::string linked = names.Link(StreamDescriptor(fork.stream), fork.name);
+      if (!linked.empty()) {
+        if (SNDFILE* f = OpenByName(file, info)) return f;
+        names.Unlink(linked);
+      }
+    }
+    if (SNDFILE* f = OpenByName(file, info)) return f;
+    // Only a link the system would not follow falls back; a file the library refused stays refused.
+    if (sf_error(nullptr) != SF_ERR_SYSTEM) return nullptr;
+  }
+  return OpenThrough(io, chosen, info);
+}
+
 }  // namespace
 
 TAudioSample LoadAudioSample(const std::string& path, long long maxBytes, long long firstFrames) {
@@ -388,7 +491,7 @@ TAudioSample LoadAudioSample(const TStream& stream, long long maxBytes, long lon
   io.size = StreamSize(stream);
   if (io.fd < 0) return nullptr;
   SF_INFO info;
-  SNDFILE* f = OpenThrough(io, StreamOpenedAs(stream), info);
+  SNDFILE* f = OpenInLibrary(stream, io, info);
   if (!f) return nullptr;
   TAudioSample s;
   if (info.channels > 0 && info.samplerate > 0) {

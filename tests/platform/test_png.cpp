@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "common/image.h"
 #include "headless.h"
+#include "in_child.h"
 
 namespace {
 
@@ -46,6 +48,28 @@ TEST(Png, BrokenOrMissingFilesGiveNull) {
   EXPECT_FALSE(LoadPixmapPNG(CORVANE_TEST_DATA));  // a folder
   EXPECT_FALSE(LoadImage(std::string("missing.png")));
   EXPECT_EQ(ImageWidth(nullptr), 0);
+}
+
+// A picture is opened without waiting: a pipe of its name is passed over like a missing file, also
+// one that takes the place of a picture decoded before.
+TEST(Png, APipeNamedLikeAPictureGivesNullWithoutWaiting) {
+  headless::Reset();
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("corvane_png_pipe_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pipe = (dir / "pipe.png").string(), swapped = (dir / "swapped.png").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::copy_file(Fixture("rgba.png"), swapped);
+  const auto finished = inchild::Finishes([&] {
+    EXPECT_FALSE(LoadPixmapPNG(pipe));
+    EXPECT_FALSE(LoadImage(pipe));
+    ASSERT_TRUE(LoadPixmapPNG(swapped));
+    fs::remove(swapped);
+    ASSERT_EQ(mkfifo(swapped.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadPixmapPNG(swapped));
+  });
+  fs::remove_all(dir);
+  EXPECT_TRUE(finished);
 }
 
 TEST(Png, ImagesAreCachedUntilTheFileChanges) {

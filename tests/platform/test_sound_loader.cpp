@@ -398,9 +398,10 @@ TEST_F(SoundLoaderTest, StrangeFilesGiveNull) {
 }
 
 // Files without a header that the library reads by their extension alone when it opens a name
-// (headerless u-law, Dialogic ADPCM, GSM 6.10): read through the stream's handle, which has no name,
-// they load as the library reads that layout from their first byte (by name it skips the first 12
-// bytes of u-law data). A file no header and no such extension names loads nothing.
+// (headerless u-law, Dialogic ADPCM, GSM 6.10): read through the stream's handle, they load as the
+// library reads them by name, which the layout's own reading from the first byte is not (by name the
+// library skips the first 12 bytes of u-law data). A file no header and no such extension names loads
+// nothing.
 TEST_F(SoundLoaderTest, HeaderlessFilesLoadByTheirExtension) {
   std::string bytes(3300, '\0');  // a hundred GSM frames
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 97 + i / 7) & 0xFF);
@@ -419,11 +420,10 @@ TEST_F(SoundLoaderTest, HeaderlessFilesLoadByTheirExtension) {
     std::ofstream(Path(c.name), std::ios::binary) << bytes;
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
-    info.format = SF_FORMAT_RAW | c.format;
-    info.samplerate = c.hertz;
-    info.channels = 1;
     SNDFILE* f = sf_open(Path(c.name).c_str(), SFM_READ, &info);
     ASSERT_NE(f, nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_RAW | c.format);
+    EXPECT_EQ(info.samplerate, c.hertz);
     std::vector<int16_t> want(static_cast<size_t>(info.frames));
     want.resize(static_cast<size_t>(sf_readf_short(f, want.data(), info.frames)));
     sf_close(f);

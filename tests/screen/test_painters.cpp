@@ -1,8 +1,10 @@
 // Painters and page painting on the headless backend: the recorded calls that carry meaning (thumb
 // positions, value texts, meter bands, shading triangles) and the drawing state every painter leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/sample.h"
 #include "engine/song.h"
 #include "headless.h"
+#include "in_child.h"
 #include "screen/color.h"
 #include "screen/controls.h"
 #include "screen/data.h"
@@ -665,6 +668,29 @@ TEST_F(Painters, TitleImageIsDrawnStretchedInTheCurrentColourOrNotAtAll) {
   image.Text = "missing.png";
   UIDrawControl(image);
   EXPECT_TRUE(headless::DrawCalls().empty());
+}
+
+// The pictures are looked up in the working folder first. Pipes of their names there (planted in
+// /tmp, or unpacked from an archive) are passed over like missing files: the title and the knob come
+// from the program's own folder, and the draw never waits on a pipe.
+TEST_F(Painters, PipesNamedLikeThePicturesInTheWorkingFolderArePassedOver) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / ("corvane_pictures_" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  for (const char* name : {"corvane.png", "fader.png"}) ASSERT_EQ(mkfifo((work / name).c_str(), 0600), 0) << name;
+  const auto finished = inchild::Finishes([&] {
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    TControl image = Make(GuiImage);
+    image.Text = "corvane.png";
+    UIDrawControl(image);
+    EXPECT_EQ(Of(DrawCall::Image).size(), 1u);
+    headless::ClearDrawCalls();
+    UIDrawGuiTrueFader(10, 20, 20, 200, 0, 100, 100, 50, 0, "fader.png", UIColLo, UICol);
+    EXPECT_EQ(Of(DrawCall::Image).size(), 1u);
+    EXPECT_TRUE(UIFaderImage);
+  });
+  fs::remove_all(work);
+  EXPECT_TRUE(finished);
 }
 
 TEST_F(Painters, SwatchFrameIsWhiteThreeDeepWhenSelected) {
