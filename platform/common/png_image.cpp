@@ -7,7 +7,7 @@
 // folder there is passed over like a missing file.
 #include <png.h>
 
-#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -36,13 +36,8 @@ std::map<std::string, std::shared_ptr<TImageObj>>& ImageCache() {
 // libpng's reads come from the stream; a file that ends early is a broken one.
 void ReadFromStream(png_structp png, png_bytep to, size_t count) {
   const TStream& stream = *static_cast<const TStream*>(png_get_io_ptr(png));
-  size_t done = 0;
-  while (done < count) {
-    const int piece = static_cast<int>(std::min<size_t>(count - done, 1 << 30));
-    const int got = ReadBytes(stream, to + done, piece);
-    if (got <= 0) png_error(png, "the file ended early");
-    done += static_cast<size_t>(got);
-  }
+  if (count > INT_MAX || ReadBytes(stream, to, static_cast<int>(count)) != static_cast<int>(count))
+    png_error(png, "the file ended early");
 }
 
 // A broken file is an ordinary outcome (the caller gets Null); libpng must not print about it.
@@ -53,7 +48,7 @@ void PngWarning(png_structp, png_const_charp) {}
 
 bool DecodePNG(const std::string& path, TPixmapObj& out) {
   if (path.empty()) return false;
-  const TStream file = ReadStream(path);
+  TStream file = ReadStream(path);
   if (!file) return false;
   unsigned char sig[8];
   if (ReadBytes(file, sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
@@ -73,7 +68,7 @@ bool DecodePNG(const std::string& path, TPixmapObj& out) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, const_cast<TStream*>(&file), ReadFromStream);
+  png_set_read_fn(png, &file, ReadFromStream);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
