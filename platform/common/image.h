@@ -28,8 +28,10 @@ struct TImageObj {
 
 namespace platform_internal {
 
-// Decodes a PNG file into 8-bit RGBA; false when the file is missing or not a readable PNG.
-bool DecodePNG(const std::string& path, TPixmapObj& out);
+// Decodes a PNG file into 8-bit RGBA; false when the file is missing or not a readable PNG. `opened`,
+// where given, tells whether the file itself was opened (a failure then lies in the file, not in a
+// missing name or a shortage of handles).
+bool DecodePNG(const std::string& path, TPixmapObj& out, bool* opened = nullptr);
 
 // The backend frees an image's texture through this when the image goes (none in the headless backend).
 using TextureReleaser = void (*)(unsigned texture, int window);

@@ -4,7 +4,10 @@
 // A picture is read through a read stream (opened without blocking, a regular file only), as a chosen
 // sound file is: the pictures are looked up in the working folder first, where a pipe of their name
 // (in /tmp, or unpacked from an archive) would otherwise stop the window at its next draw. A pipe or
-// folder there is passed over like a missing file.
+// folder there is passed over like a missing file. So is a file larger than any picture of the program
+// needs (kMostPictureBytes): one of unknown chunks would be read through before it failed. A picture
+// that failed to decode is remembered with its stamp and not read again until the file changes, so a
+// broken one in the working folder costs one read, not one at every draw.
 #include <png.h>
 
 #include <climits>
@@ -17,11 +20,15 @@ namespace platform_internal {
 
 namespace {
 
-// A cached decode is reused only while the file on disk is unchanged.
+// A cached decode, or a failed one, holds only while the file on disk is unchanged.
 struct CachedPixmap {
   std::weak_ptr<TPixmapObj> pixmap;
   TFileStamp stamp;
+  bool failed = false;
 };
+
+// The title and knob pictures are a few hundred kilobytes at most.
+constexpr long long kMostPictureBytes = 32LL << 20;
 
 std::map<std::string, CachedPixmap>& PixmapCache() {
   static std::map<std::string, CachedPixmap> cache;
@@ -46,10 +53,13 @@ void PngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool DecodePNG(const std::string& path, TPixmapObj& out) {
+bool DecodePNG(const std::string& path, TPixmapObj& out, bool* opened) {
+  if (opened) *opened = false;
   if (path.empty()) return false;
   TStream file = ReadStream(path);
   if (!file) return false;
+  if (opened) *opened = true;
+  if (StreamSize(file) > kMostPictureBytes) return false;
   unsigned char sig[8];
   if (ReadBytes(file, sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
 
@@ -126,14 +136,19 @@ TImageObj::~TImageObj() {
 
 TPixmap LoadPixmapPNG(const std::string& path) {
   const TFileStamp stamp = FileStamp(path);
-  if (stamp.size < 0) return nullptr;  // missing
+  if (stamp.size < 0 || stamp.size > platform_internal::kMostPictureBytes) return nullptr;  // missing, or no picture
   auto& cache = platform_internal::PixmapCache();
   auto it = cache.find(path);
   if (it != cache.end() && it->second.stamp == stamp) {
+    if (it->second.failed) return nullptr;
     if (auto cached = it->second.pixmap.lock()) return cached;
   }
   auto pixmap = std::make_shared<TPixmapObj>();
-  if (!platform_internal::DecodePNG(path, *pixmap)) return nullptr;
+  bool opened = false;
+  if (!platform_internal::DecodePNG(path, *pixmap, &opened)) {
+    if (opened) cache[path] = {{}, stamp, true};
+    return nullptr;
+  }
   cache[path] = {pixmap, stamp};
   return pixmap;
 }

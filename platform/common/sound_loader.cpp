@@ -20,16 +20,23 @@
 // front of any file by a file offset that virtual I/O ignores (a WAV or AIFF behind a tag loaded short
 // by the tag's size), and it finds a Sound Designer II file's resource fork beside it. So the library
 // is given a name that can only mean the checked file: in a folder made for the load that only this
-// process writes (0700, removed after), a link named like the chosen file leads to /proc/self/fd/N.
-// The library opens the open file, not the name, with its extension table and offsets as by name, and
-// the one probe it makes by a name of its own, for a resource fork (`._NAME`, `.AppleDouble/NAME`,
-// with a blocking open), looks only in that folder. There the loader puts its own checked handle to a
-// fork found beside the chosen file, opened as the file was; a fork with which the file does not load
-// (the metadata Mac clients leave as `._NAME`) is taken away again, so nothing beside the file or in
-// the working folder ever blocks a load or changes what loads. Where no such folder or link can be
-// made (no /proc), the library reads the handle through virtual I/O, told the headerless layouts by
-// the extension.
+// process writes (0700 whatever the umask, removed after; in /dev/shm, else in /tmp), a link named like
+// the chosen file leads to /proc/self/fd/N, and is seen to lead there before the library gets it. The
+// library opens the open file, not the name, with its extension table and offsets as by name, and the
+// one probe it makes by a name of its own, for a resource fork (`._NAME`, `.AppleDouble/NAME`, with a
+// blocking open), looks only in that folder. Once the link leads to the file, what the library says of
+// it is the file's answer, as by name. There the loader puts its own checked handle to a fork found
+// beside the chosen file, opened as the file was, and only one a Mac client could have left for it:
+// the file owner's, no larger than a real fork. A fork with which the file does not load (the metadata
+// Mac clients leave as `._NAME`) is taken away again. So nothing another user plants beside the file
+// or in the working folder blocks a load, changes what loads, or costs more than the file.
+//
+// Where no link can be made or followed anywhere (no /proc), the library reads the handle through
+// virtual I/O, told the headerless layouts by the extension. It has no name there, and its fork probe
+// would open "._" in the working folder: that open is made on a thread whose working folder is "/"
+// (OpenThroughFromRoot).
 #include <sndfile.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +48,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "audio_internal.h"
@@ -394,62 +403,116 @@ SNDFILE* OpenThrough(HandleIo& io, const std::string& path, SF_INFO& info) {
   return sf_open_virtual(&calls, SFM_READ, &info, &io);
 }
 
+// Where no name can be given (no /proc), the library reads the handle through virtual I/O. Having no
+// name, its resource-fork probe opens "._" and ".AppleDouble/" relative to the working folder, with an
+// open that waits on a pipe for good: that open runs on a thread of its own whose working folder is "/"
+// (unshare(CLONE_FS) gives one thread its own), where only the system's owner can put a name. A thread
+// that cannot be had is no reason to look in the working folder: the file is refused.
+SNDFILE* OpenThroughFromRoot(HandleIo& io, const std::string& path, SF_INFO& info) {
+  SNDFILE* f = nullptr;
+  try {
+    std::thread([&] {
+      if (unshare(CLONE_FS) == 0 && chdir("/") == 0) f = OpenThrough(io, path, info);
+    }).join();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return f;
+}
+
+// Whether `path` is a name the system follows to the file open as `fd`: a file system mounted
+// nosymfollow, or one without /proc, makes the link but never leads through it.
+bool LeadsTo(const std::string& path, int fd) {
+  struct stat at, open;
+  return stat(path.c_str(), &at) == 0 && fstat(fd, &open) == 0 && at.st_dev == open.st_dev && at.st_ino == open.st_ino;
+}
+
 // A folder made for one load that only this process writes, and the names in it that lead to open
 // handles; all of it is removed when the load is done.
 class PrivateNames {
  public:
-  PrivateNames() {
-    // A memory file system first: making and removing a folder there costs a fraction of a disk's.
+  // Makes the folder, and in it `name` leading to the file open as `fd`: in a memory file system
+  // first, where making and removing a folder costs a fraction of a disk's, and in /tmp where the
+  // first is full, or will not follow the link.
+  PrivateNames(int fd, const std::string& name) {
     for (const char* base : {"/dev/shm", "/tmp"}) {
       std::string folder = std::string(base) + "/corvane-XXXXXX";
-      if (mkdtemp(folder.data())) {
-        folder_ = folder + "/";
-        return;
-      }
+      if (!mkdtemp(folder.data())) continue;
+      folder_ = folder + "/";
+      // mkdtemp's 0700 passes through the umask, which may leave the owner unable to write the link.
+      if (chmod(folder.c_str(), 0700) == 0) file_ = Link(fd, name);
+      if (!file_.empty()) return;
+      Clear();
     }
   }
-  ~PrivateNames() {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) std::remove(it->c_str());
-    if (!folder_.empty()) rmdir(folder_.c_str());
-  }
+  ~PrivateNames() { Clear(); }
   PrivateNames(const PrivateNames&) = delete;
   PrivateNames& operator=(const PrivateNames&) = delete;
 
+  // The name that leads to the file; "" where none could be made.
+  const std::string& File() const { return file_; }
+
   // Names the file open as `fd` `name` in the folder (a name, or a folder and a name); the whole path,
-  // or "" where it cannot be made.
+  // or "" where it cannot be made or does not lead to the file.
   std::string Link(int fd, const std::string& name) {
     if (folder_.empty() || fd < 0) return "";
     const size_t slash = name.find('/');
     if (slash != std::string::npos) {
       const std::string sub = folder_ + name.substr(0, slash);
-      if (mkdir(sub.c_str(), 0700) == 0)
+      if (mkdir(sub.c_str(), 0700) == 0) {
         made_.push_back(sub);
-      else if (errno != EEXIST)
+        if (chmod(sub.c_str(), 0700) != 0) return "";
+      } else if (errno != EEXIST) {
         return "";
+      }
     }
     const std::string path = folder_ + name;
     if (symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.c_str()) != 0) return "";
     made_.push_back(path);
-    return path;
+    if (LeadsTo(path, fd)) return path;
+    Unlink(path);
+    return "";
   }
   void Unlink(const std::string& path) { unlink(path.c_str()); }
 
  private:
+  void Clear() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) std::remove(it->c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
+    made_.clear();
+    folder_.clear();
+    file_.clear();
+  }
+
   std::string folder_;             // with its closing slash; "" when none could be made
+  std::string file_;               // the chosen file's name in it
   std::vector<std::string> made_;  // in the order made, so removed last first
 };
 
+// The most bytes a resource fork beside a file may have to be taken as one: Sound Designer II keeps a
+// few kilobytes there, and Mac clients' AppleDouble files little more. The library reads a fork whole,
+// so a larger one (a sparse file of gigabytes costs its maker nothing) would cost its size in memory.
+constexpr long long kMostForkBytes = 4LL << 20;
+
 // The resource fork the library looks for beside a file it opens by name, and where, opened as the
-// chosen file is: a pipe, device or folder of that name is passed over like a missing one.
+// chosen file is. Only what a Mac client leaves for the file is taken: its owner's, of a fork's size.
+// A pipe, device or folder of that name, another user's file, or one too large is passed over like a
+// missing one, so that nobody else who can write the folder decides what the file loads as.
 struct Fork {
   TStream stream;
   std::string name;  // where it lies beside the file
 };
-Fork FindFork(const std::string& path) {
+Fork FindFork(const std::string& path, int fileFd) {
+  struct stat file;
+  if (fstat(fileFd, &file) != 0) return {};
   const std::string name = StripDir(path);
   const std::string folder = path.substr(0, path.size() - name.size());
-  for (const std::string& at : {"._" + name, ".AppleDouble/" + name})
-    if (TStream s = ReadStream(folder + at)) return {s, at};
+  for (const std::string& at : {"._" + name, ".AppleDouble/" + name}) {
+    TStream s = ReadStream(folder + at);
+    struct stat fork;
+    if (s && fstat(StreamDescriptor(s), &fork) == 0 && fork.st_uid == file.st_uid && fork.st_size <= kMostForkBytes)
+      return {s, at};
+  }
   return {};
 }
 
@@ -461,21 +524,18 @@ SNDFILE* OpenByName(const std::string& path, SF_INFO& info) {
 // Opens the stream's file in the library as the library opens the name it was chosen by.
 SNDFILE* OpenInLibrary(const TStream& stream, HandleIo& io, SF_INFO& info) {
   const std::string& chosen = StreamOpenedAs(stream);
-  PrivateNames names;
-  const std::string file = names.Link(io.fd, StripDir(chosen));
-  if (!file.empty()) {
-    if (const Fork fork = FindFork(chosen); fork.stream) {
-      const std::string linked = names.Link(StreamDescriptor(fork.stream), fork.name);
-      if (!linked.empty()) {
-        if (SNDFILE* f = OpenByName(file, info)) return f;
-        names.Unlink(linked);
-      }
+  PrivateNames names(io.fd, StripDir(chosen));
+  if (names.File().empty()) return OpenThroughFromRoot(io, chosen, info);
+  if (const Fork fork = FindFork(chosen, io.fd); fork.stream) {
+    const std::string linked = names.Link(StreamDescriptor(fork.stream), fork.name);
+    if (!linked.empty()) {
+      if (SNDFILE* f = OpenByName(names.File(), info)) return f;
+      names.Unlink(linked);
     }
-    if (SNDFILE* f = OpenByName(file, info)) return f;
-    // Only a link the system would not follow falls back; a file the library refused stays refused.
-    if (sf_error(nullptr) != SF_ERR_SYSTEM) return nullptr;
   }
-  return OpenThrough(io, chosen, info);
+  // The link was seen to lead to the file: whatever the library says now (a file made unreadable
+  // since it was checked, say) is the file's own answer, as it would be by name.
+  return OpenByName(names.File(), info);
 }
 
 }  // namespace

@@ -5,15 +5,20 @@
 // beside it. Each made file is loaded as "Open File" loads it and compared frame for frame with the
 // library's own by-name read. And nothing named like a resource fork, in the working folder or beside
 // the file, blocks a load or changes what loads.
+#include <fcntl.h>
+#include <sched.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "in_child.h"
+#include "ordinary_user.h"
 #include "voice_test_files.h"
 
 using namespace voicetest;
@@ -178,6 +183,11 @@ TEST_F(LoadsByName, SoundDesignerTwoFindsItsResourceForkBesideIt) {
   const Voice want = ByName(path);
   ASSERT_EQ(want.samples.size(), 12000u);
   EXPECT_EQ(Opened(path), want);
+  // A pair of one owner loads whoever opens it.
+  ordinaryuser::Give(path);
+  ordinaryuser::Give(dir / "._voice.sd2");
+  SampleCurrentVoice = 3;
+  EXPECT_EQ(Opened(path), want);
   // The data alone are no voice (a refused open leaves its slot as it was: each goes to an empty one).
   std::filesystem::rename(dir / "._voice.sd2", dir / "fork");
   SampleCurrentVoice = 1;
@@ -232,4 +242,151 @@ TEST_F(LoadsByName, NamesOfResourceForksNeverBlockOrChangeALoad) {
   EXPECT_TRUE(finished);
 }
 
+// The loader's own read of a file: the handle checked at the open, `between` run before the library
+// is given it (a file changed meanwhile), as every read path of a load does it.
+Voice Loaded(const std::string& path, const std::function<void(const std::string&)>& between = {}) {
+  TStream stream = ReadStream(path);
+  if (between) between(path);
+  return FromSample(LoadAudioSample(stream));
+}
+
+// A memory file system of the child's own over `where`, seen by no other process.
+bool MountOver(const char* where, const char* options, unsigned long flags = 0) {
+  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", where, "tmpfs", flags, options) == 0;
+}
+
+// Where the private link cannot be made or followed, or the file changes after it was checked, and
+// pipes named like resource forks wait in the working folder (open to anyone, as in /tmp): no load
+// waits on them. A link that cannot be made in /dev/shm is made in /tmp, so every file loads as by
+// name; with no /proc at all, files with a header still load; once the link leads to the file, a file
+// made unreadable since it was checked is refused, as by name.
+TEST_F(LoadsByName, WhereTheLinkCannotBeMadeTheLibraryOpensNoNameOutsideItsFolder) {
+  const std::string files = dir / "files", work = dir / "work";
+  for (const std::string& d : {dir.path(), files, work, work + "/.AppleDouble"}) {
+    std::filesystem::create_directories(d);
+    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  }
+  const auto wavF32 = Made(dir, "f.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 22050, 22050);
+  const auto aif16 = Made(dir, "b.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 32000, 3000);
+  const auto wav24 = Made(dir, "w.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, 5000);
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } made[] = {
+      {"zeros.mp3", Zeros(417).append(Of(mp3))},
+      {"tagged.wav", Id3(3, 20000).append(Of(wavF32))},
+      {"tagged.aif", Id3(4, 300).append(Of(aif16))},
+      {"plain.wav", Of(wav24)},  // its header names its layout: readable without a name
+      {"voice.au", Of(Noise(4000))},
+  };
+  std::vector<Voice> want;
+  for (const auto& m : made) {
+    WriteBytesTo(files + "/" + m.name, m.bytes.b);
+    ordinaryuser::Give(files + "/" + m.name);
+    want.push_back(ByName(files + "/" + m.name));
+    ASSERT_GT(want.back().samples.size(), 1000u) << m.name;
+    const std::string pipe = work + "/.AppleDouble/" + m.name;
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(pipe.c_str(), 0666), 0);
+  }
+  ASSERT_EQ(mkfifo((work + "/._").c_str(), 0666), 0);
+  ASSERT_EQ(chmod((work + "/._").c_str(), 0666), 0);
+
+  enum Expect { kAsByName, kWithHeader, kRefused };
+  const struct {
+    const char* how;
+    std::function<void()> set;  // in the child, before the loads
+    std::function<void(const std::string&)> between;
+    Expect expect;
+  } cases[] = {
+      {"/dev/shm with one inode left", [] { ASSERT_TRUE(MountOver("/dev/shm", "nr_inodes=2")); }, {}, kAsByName},
+      {"/dev/shm mounted nosymfollow", [] { ASSERT_TRUE(MountOver("/dev/shm", "", MS_NOSYMFOLLOW)); }, {},
+       kAsByName},
+      {"a umask without the owner's bits", [] { umask(0277); ASSERT_TRUE(ordinaryuser::Become()); }, {},
+       kAsByName},
+      {"no /proc", [] { ASSERT_TRUE(MountOver("/proc", "")); }, {}, kWithHeader},
+      {"the file made unreadable by its owner after the checked open",
+       [] { ASSERT_TRUE(ordinaryuser::Become()); }, [](const std::string& p) { ASSERT_EQ(chmod(p.c_str(), 0), 0); },
+       kRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const auto finished = inchild::Finishes([&] {
+      c.set();
+      ASSERT_EQ(chdir(work.c_str()), 0);
+      for (size_t i = 0; i < std::size(made); i++) {
+        SCOPED_TRACE(made[i].name);
+        const Voice got = Loaded(files + "/" + made[i].name, c.between);
+        if (c.expect == kAsByName || (c.expect == kWithHeader && made[i].name == std::string("plain.wav"))) {
+          EXPECT_EQ(got, want[i]);
+        } else if (c.expect == kRefused) {
+          EXPECT_EQ(got, Voice{});
+        }
+      }
+    });
+    EXPECT_TRUE(finished);
+    for (const auto& m : made) chmod((files + "/" + m.name).c_str(), 0644);
+  }
+}
+
+// The most memory this process has held (VmHWM), in bytes.
+long long PeakBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
+  return 0;
+}
+
+// What another user may leave beside a file in a folder both can write: a resource fork that is not
+// the file owner's, or far larger than any real one (a sparse file costs its maker nothing). Either
+// is passed over: an MP3 without a tag loads as its clean copy, without reading the fork.
+TEST_F(LoadsByName, AForkOfAnotherOwnerOrOfNoForksSizeIsPassedOver) {
+  ASSERT_TRUE(Write(dir / "real.sd2", SF_FORMAT_SD2 | SF_FORMAT_PCM_16, 1, 22050, 1152));
+  const std::vector<uint8_t> realFork = ReadBytesFrom(dir / "._real.sd2");
+  ASSERT_GT(realFork.size(), 100u);
+  const std::string clean = dir / "clean.mp3";
+  WriteBytesTo(clean, mp3);
+  const Voice want = ByName(clean);
+  ASSERT_GT(want.samples.size(), 1000u);
+  ASSERT_TRUE(std::filesystem::create_directory(dir / ".AppleDouble"));
+
+  auto sparse = [](const std::string& p) {
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, (1LL << 31) - 1), 0);
+    close(fd);
+  };
+  auto othersFork = [&](const std::string& p) {
+    WriteBytesTo(p, realFork);
+    ordinaryuser::Give(p);
+  };
+  const struct {
+    const char* name;
+    const char* fork;  // beside the file
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"huge.mp3", "._huge.mp3", sparse},
+      {"double.mp3", ".AppleDouble/double.mp3", sparse},
+      {"others.mp3", "._others.mp3", othersFork},
+      {"otherdouble.mp3", ".AppleDouble/otherdouble.mp3", othersFork},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytesTo(dir / c.name, mp3);
+    c.make(dir / c.fork);
+    const auto finished = inchild::Finishes([&] {
+      const long long before = PeakBytes();
+      EXPECT_EQ(Opened(dir / c.name), want);
+      SampleLoadPreview(dir / c.name);
+      EXPECT_EQ(FromSample(SampleTempLoad), want);
+      EXPECT_LT(PeakBytes() - before, 256LL << 20) << "the fork was read";
+    });
+    EXPECT_TRUE(finished);
+    std::remove((dir / c.fork).c_str());
+  }
+}
+
 }  // namespace
+

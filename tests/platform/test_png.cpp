@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "common/image.h"
 #include "headless.h"
@@ -91,6 +95,73 @@ TEST(Png, ImagesAreCachedUntilTheFileChanges) {
   EXPECT_NE(second, first);
   EXPECT_EQ(ImageWidth(second), 6);
   EXPECT_EQ(ImageHeight(second), 4);
+  fs::remove_all(dir);
+}
+
+namespace {
+
+// Bytes this process has read from files so far (rchar).
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.rfind("rchar:", 0) == 0) return std::atoll(line.c_str() + 6);
+  return -1;
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  for (int shift : {24, 16, 8, 0}) png += static_cast<char>((data.size() >> shift) & 0xFF);
+  const std::string body = type + data;
+  png += body;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  for (int shift : {24, 16, 8, 0}) png += static_cast<char>((crc >> shift) & 0xFF);
+}
+
+}  // namespace
+
+// A picture that starts well and fails late (a header, megabytes of chunks no reader knows, then the
+// end) costs one read until the file changes, not one at every draw; and a file larger than any
+// picture of the program is passed over unread.
+TEST(Png, APictureThatFailsIsReadOncePerStamp) {
+  headless::Reset();
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("corvane_png_late_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string late = (dir / "late.png").string(), huge = (dir / "huge.png").string();
+  std::string png = "\x89PNG\r\n\x1a\n";
+  Chunk(png, "IHDR", std::string("\0\0\0\4\0\0\0\3\x08\x06\0\0\0", 13));
+  for (int i = 0; i < 32; i++) Chunk(png, "zzZz", std::string(65536, static_cast<char>(i)));
+  std::ofstream(late, std::ios::binary) << png;  // no image data, no end
+  const long long size = static_cast<long long>(png.size());
+
+  long long before = BytesRead();
+  EXPECT_FALSE(LoadPixmapPNG(late));
+  EXPECT_GT(BytesRead() - before, size / 2) << "the first draw reads the file";
+  before = BytesRead();
+  for (int draw = 0; draw < 5; draw++) EXPECT_FALSE(LoadImage(late));
+  EXPECT_LT(BytesRead() - before, size / 2) << "later draws read it again";
+  // Changed on disk: it is read again, and decodes now that it is whole.
+  fs::copy_file(Fixture("rgba.png"), late, fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(LoadPixmapPNG(late));
+
+  // A gigabyte of chunks no reader knows, sparse (it costs its maker no disk): only their headers are
+  // written, so libpng would read every byte and find each checksum wrong, which it forgives in such
+  // chunks, before the file ends without an image.
+  {
+    std::ofstream(huge, std::ios::binary) << png.substr(0, 33);  // the signature and IHDR
+    const int fd = open(huge.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    constexpr uint32_t kChunk = 4000000;
+    for (long long at = 33; at + kChunk + 12 <= (1LL << 30); at += kChunk + 12) {
+      const unsigned char head[8] = {kChunk >> 24, (kChunk >> 16) & 0xFF, (kChunk >> 8) & 0xFF, kChunk & 0xFF,
+                                     'z', 'z', 'Z', 'z'};
+      ASSERT_EQ(pwrite(fd, head, 8, at), 8);
+    }
+    ASSERT_EQ(ftruncate(fd, 1LL << 30), 0);
+    close(fd);
+  }
+  before = BytesRead();
+  EXPECT_FALSE(LoadPixmapPNG(huge));
+  EXPECT_LT(BytesRead() - before, 1 << 20);
   fs::remove_all(dir);
 }
 
