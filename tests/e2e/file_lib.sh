@@ -41,6 +41,24 @@ expect_title() {
   expect_text 228 31 "Length.....$2"
 }
 
+# File / Open: the file in row 0 of the open list (its name $1 in the open folder $2) into the current
+# voice slot, whose title bar must then name voice $3, $4 bytes long. The press on the row and the one
+# on "Open File" each redraw the window: settled frames are taken until the title bar names the
+# voice, as long as the window keeps drawing.
+open_first_row_until_title() {  # file folder voice bytes
+  press_key F2
+  press_key 2
+  expect_list_row 0 "$1" "$(stat -c %s "$2/$1")"
+  click_list_row 0 send
+  send_click $(centre $OPEN_FILE)
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" 228 16 "Sample.....$3" >/dev/null &&
+    python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" 228 31 "Length.....$4" >/dev/null; do
+    ((SECONDS < deadline)) || fail "the title bar does not show $1 loaded as $3, $4 bytes"
+    snap_stable "$WIN"
+  done
+}
+
 # File / Open: row $1 of the open list into the current voice slot, which the title bar then names
 # $2, $3 bytes long.
 open_list_row() {

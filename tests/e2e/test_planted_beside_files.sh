@@ -82,20 +82,9 @@ echo "three more draws of Home read $READ bytes (the broken picture has $PICTURE
 ((READ < PICTURE)) || fail "coming back to Home reads the broken picture again ($READ bytes read)"
 
 # File / Open: the MP3 (the hidden fork files are not listed) into voice slot 1.
-press_key F2
-press_key 2
-expect_list_row 0 song.mp3 "$(stat -c %s "$SHARED/song.mp3")"
-click_list_row 0 send
 echo "opening song.mp3 ($FRAMES frames as libsndfile reads its clean copy)"
-send_click $(centre $OPEN_FILE)
 # The title bar gives the length in bytes of 16-bit samples: two for each frame of the mono file.
-TITLE=("Sample.....song" "Length.....$((2 * FRAMES))")
-deadline=$((SECONDS + E2E_TIMEOUT))
-until python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" 228 16 "${TITLE[0]}" >/dev/null &&
-  python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" 228 31 "${TITLE[1]}" >/dev/null; do
-  ((SECONDS < deadline)) || fail "the title bar does not show song.mp3 loaded (${TITLE[*]})"
-  snap_stable "$WIN"
-done
+open_first_row_until_title song.mp3 "$SHARED" song $((2 * FRAMES))
 
 PEAK=$(awk '/^VmHWM:/ {print $2}' "/proc/$CORVANE_PID/status")
 echo "the program's peak memory: $PEAK kB"

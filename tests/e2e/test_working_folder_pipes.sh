@@ -60,22 +60,9 @@ done
 echo "mixer: every fader shows its knob"
 
 # File / Open: the MP3 (the hidden pipes and folder are not listed) into voice slot 1.
-press_key F2
-press_key 2
-expect_list_row 0 song.mp3 "$(stat -c %s "$OPEN/song.mp3")"
-click_list_row 0 send
 echo "opening song.mp3 ($FRAMES frames as libsndfile reads it)"
-send_click $(centre $OPEN_FILE)
-# The press on the row and the one on "Open File" each redraw the window: settled frames are taken
-# until the title bar names the voice, as long as the window keeps drawing. It gives the length in
-# bytes of 16-bit samples: two for each frame of the mono file.
-TITLE=("Sample.....song" "Length.....$((2 * FRAMES))")
-deadline=$((SECONDS + E2E_TIMEOUT))
-until python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" 228 16 "${TITLE[0]}" >/dev/null &&
-  python3 "$TEXT_PROBE" text "$SNAP_FILE" "$SNAP_WIDTH" 228 31 "${TITLE[1]}" >/dev/null; do
-  ((SECONDS < deadline)) || fail "the title bar does not show song.mp3 loaded (${TITLE[*]})"
-  snap_stable "$WIN"
-done
+# The title bar gives the length in bytes of 16-bit samples: two for each frame of the mono file.
+open_first_row_until_title song.mp3 "$OPEN" song $((2 * FRAMES))
 
 # Nothing replaced what was planted.
 for pipe in "$WORK/corvane.png" "$WORK/fader.png" "$WORK/._" "$OPEN/._song.mp3" "$OPEN/.AppleDouble/song.mp3"; do
