@@ -21,15 +21,16 @@
 // by the tag's size), and it finds a Sound Designer II file's resource fork beside it. So the library
 // is given a name that can only mean the checked file: in a folder made for the load that only this
 // process writes (0700 whatever the umask, removed after; in /dev/shm, else in /tmp), a link named like
-// the chosen file leads to /proc/self/fd/N, and is seen to lead there before the library gets it. The
-// library opens the open file, not the name, with its extension table and offsets as by name, and the
-// one probe it makes by a name of its own, for a resource fork (`._NAME`, `.AppleDouble/NAME`, with a
-// blocking open), looks only in that folder. Once the link leads to the file, what the library says of
-// it is the file's answer, as by name. There the loader puts its own checked handle to a fork found
-// beside the chosen file, opened as the file was, and only one a Mac client could have left for it:
-// the file owner's, no larger than a real fork. A fork with which the file does not load (the metadata
-// Mac clients leave as `._NAME`) is taken away again. So nothing another user plants beside the file
-// or in the working folder blocks a load, changes what loads, or costs more than the file.
+// the chosen file leads to /proc/self/fd/N. That links there lead to the file is seen before the
+// library is first given one, and again whenever it cannot open one. The library opens the open
+// file, not the name, with its extension table and offsets as by name, and the one probe it makes by
+// a name of its own, for a resource fork (`._NAME`, `.AppleDouble/NAME`, with a blocking open), looks
+// only in that folder. While the link leads to the file, what the library says of it is the file's
+// answer, as by name. There the loader puts its own checked handle to a fork found beside the chosen
+// file, opened as the file was, and only one a Mac client could have left for it: the file owner's,
+// no larger than a real fork. A fork with which the file does not load (the metadata Mac clients
+// leave as `._NAME`) is taken away again. So nothing another user plants beside the file or in the
+// working folder blocks a load, changes what loads, or costs more than the file.
 //
 // Where no link can be made or followed anywhere (no /proc), the library reads the handle through
 // virtual I/O, told the headerless layouts by the extension. It has no name there, and its fork probe
@@ -41,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -420,27 +422,43 @@ SNDFILE* OpenThroughFromRoot(HandleIo& io, const std::string& path, SF_INFO& inf
   return f;
 }
 
-// Whether `path` is a name the system follows to the file open as `fd`: a file system mounted
-// nosymfollow, or one without /proc, makes the link but never leads through it.
+// Whether `path` is a name the system follows to the file open as `fd`.
 bool LeadsTo(const std::string& path, int fd) {
   struct stat at, open;
   return stat(path.c_str(), &at) == 0 && fstat(fd, &open) == 0 && at.st_dev == open.st_dev && at.st_ino == open.st_ino;
 }
 
+// Where the private folders are made: a memory file system first, where making and removing a folder
+// costs a fraction of a disk's, and /tmp where the first is full or will not follow the link.
+constexpr const char* kFolderBases[] = {"/dev/shm", "/tmp"};
+
+// Whether the system follows a link made under each base to /proc/self/fd: a file system mounted
+// nosymfollow, or a system without /proc, makes the link but never leads through it. It is seen at
+// the first link made there, before the library is given it, and again whenever the library cannot
+// open a link there; a base whose links lead nowhere is not used again. Seen once, not at every load,
+// since the look through the link costs as much as the rest of the folder's making.
+enum class Follows { kUnseen, kYes, kNo };
+std::atomic<Follows> followsUnder[std::size(kFolderBases)];
+
 // A folder made for one load that only this process writes, and the names in it that lead to open
 // handles; all of it is removed when the load is done.
 class PrivateNames {
  public:
-  // Makes the folder, and in it `name` leading to the file open as `fd`: in a memory file system
-  // first, where making and removing a folder costs a fraction of a disk's, and in /tmp where the
-  // first is full, or will not follow the link.
+  // Makes the folder, and in it `name` leading to the file open as `fd`, under the first base where
+  // both can be made and the link leads to the file.
   PrivateNames(int fd, const std::string& name) {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string folder = std::string(base) + "/corvane-XXXXXX";
+    for (size_t b = 0; b < std::size(kFolderBases); ++b) {
+      if (followsUnder[b] == Follows::kNo) continue;
+      std::string folder = std::string(kFolderBases[b]) + "/corvane-XXXXXX";
       if (!mkdtemp(folder.data())) continue;
       folder_ = folder + "/";
+      base_ = b;
       // mkdtemp's 0700 passes through the umask, which may leave the owner unable to write the link.
       if (chmod(folder.c_str(), 0700) == 0) file_ = Link(fd, name);
+      if (!file_.empty() && followsUnder[b] == Follows::kUnseen) {
+        followsUnder[b] = LeadsTo(file_, fd) ? Follows::kYes : Follows::kNo;
+        if (followsUnder[b] == Follows::kNo) file_.clear();
+      }
       if (!file_.empty()) return;
       Clear();
     }
@@ -452,8 +470,16 @@ class PrivateNames {
   // The name that leads to the file; "" where none could be made.
   const std::string& File() const { return file_; }
 
+  // After the library could not open File(): whether the link no longer leads to the file open as
+  // `fd` (then the failure is no answer of the file's, and the base is not used again).
+  bool NotFollowed(int fd) {
+    if (file_.empty() || LeadsTo(file_, fd)) return false;
+    followsUnder[base_] = Follows::kNo;
+    return true;
+  }
+
   // Names the file open as `fd` `name` in the folder (a name, or a folder and a name); the whole path,
-  // or "" where it cannot be made or does not lead to the file.
+  // or "" where it cannot be made.
   std::string Link(int fd, const std::string& name) {
     if (folder_.empty() || fd < 0) return "";
     const size_t slash = name.find('/');
@@ -469,9 +495,7 @@ class PrivateNames {
     const std::string path = folder_ + name;
     if (symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.c_str()) != 0) return "";
     made_.push_back(path);
-    if (LeadsTo(path, fd)) return path;
-    Unlink(path);
-    return "";
+    return path;
   }
   void Unlink(const std::string& path) { unlink(path.c_str()); }
 
@@ -485,6 +509,7 @@ class PrivateNames {
   }
 
   std::string folder_;             // with its closing slash; "" when none could be made
+  size_t base_ = 0;                // the base it was made under
   std::string file_;               // the chosen file's name in it
   std::vector<std::string> made_;  // in the order made, so removed last first
 };
@@ -503,14 +528,13 @@ struct Fork {
   std::string name;  // where it lies beside the file
 };
 Fork FindFork(const std::string& path, int fileFd) {
-  struct stat file;
-  if (fstat(fileFd, &file) != 0) return {};
   const std::string name = StripDir(path);
   const std::string folder = path.substr(0, path.size() - name.size());
   for (const std::string& at : {"._" + name, ".AppleDouble/" + name}) {
     TStream s = ReadStream(folder + at);
-    struct stat fork;
-    if (s && fstat(StreamDescriptor(s), &fork) == 0 && fork.st_uid == file.st_uid && fork.st_size <= kMostForkBytes)
+    struct stat fork, file;
+    if (s && fstat(StreamDescriptor(s), &fork) == 0 && fstat(fileFd, &file) == 0 && fork.st_uid == file.st_uid &&
+        fork.st_size <= kMostForkBytes)
       return {s, at};
   }
   return {};
@@ -524,18 +548,22 @@ SNDFILE* OpenByName(const std::string& path, SF_INFO& info) {
 // Opens the stream's file in the library as the library opens the name it was chosen by.
 SNDFILE* OpenInLibrary(const TStream& stream, HandleIo& io, SF_INFO& info) {
   const std::string& chosen = StreamOpenedAs(stream);
-  PrivateNames names(io.fd, StripDir(chosen));
-  if (names.File().empty()) return OpenThroughFromRoot(io, chosen, info);
-  if (const Fork fork = FindFork(chosen, io.fd); fork.stream) {
-    const std::string linked = names.Link(StreamDescriptor(fork.stream), fork.name);
-    if (!linked.empty()) {
-      if (SNDFILE* f = OpenByName(names.File(), info)) return f;
-      names.Unlink(linked);
+  // Each turn either opens, or finds a base whose links lead nowhere and leaves it for good.
+  for (;;) {
+    PrivateNames names(io.fd, StripDir(chosen));
+    if (names.File().empty()) return OpenThroughFromRoot(io, chosen, info);
+    if (const Fork fork = FindFork(chosen, io.fd); fork.stream) {
+      const std::string linked = names.Link(StreamDescriptor(fork.stream), fork.name);
+      if (!linked.empty()) {
+        if (SNDFILE* f = OpenByName(names.File(), info)) return f;
+        names.Unlink(linked);
+      }
     }
+    if (SNDFILE* f = OpenByName(names.File(), info)) return f;
+    // While the link leads to the file, whatever the library says (a file made unreadable since it
+    // was checked, say) is the file's own answer, as it would be by name.
+    if (sf_error(nullptr) != SF_ERR_SYSTEM || !names.NotFollowed(io.fd)) return nullptr;
   }
-  // The link was seen to lead to the file: whatever the library says now (a file made unreadable
-  // since it was checked, say) is the file's own answer, as it would be by name.
-  return OpenByName(names.File(), info);
 }
 
 }  // namespace

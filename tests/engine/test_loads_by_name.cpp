@@ -293,6 +293,9 @@ TEST_F(LoadsByName, WhereTheLinkCannotBeMadeTheLibraryOpensNoNameOutsideItsFolde
   }
   ASSERT_EQ(mkfifo((work + "/._").c_str(), 0666), 0);
   ASSERT_EQ(chmod((work + "/._").c_str(), 0666), 0);
+  // A load before the cases has seen that links under /dev/shm lead to their file: each case changes
+  // that afterwards, as a remount or a full /dev/shm would.
+  ASSERT_EQ(Loaded(files + "/plain.wav"), want[3]);
 
   enum Expect { kAsByName, kWithHeader, kRefused };
   const struct {
