@@ -23,6 +23,16 @@ start_in_folders() {
 }
 
 grid_rect() { python3 "$VIEW_PROBE" rect $W $H "$@"; }
+
+# Home's title picture, drawn in the interface colour (green, the default) over the page background:
+# the ring, the wave and the name are thousands of such pixels; without the picture there are none.
+expect_title_picture() {
+  local px py pw ph green
+  read -r px py pw ph < <(grid_rect 80 3 24 39 20 13)
+  green=$(python3 "$VIEW_PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$px" "$py" "$pw" "$ph" 0 255 0 40)
+  echo "title picture: $green pixels of the interface colour"
+  ((green >= 2000)) || fail "Home does not show its title picture ($green green pixels in its place)"
+}
 centre() {
   local x y w h
   read -r x y w h < <(grid_rect "$@")

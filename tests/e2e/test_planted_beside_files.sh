@@ -60,14 +60,7 @@ start_in_folders "$SHARED" "$WORK/save"
 [ "$(readlink "/proc/$CORVANE_PID/ns/mnt")" != "$(readlink /proc/self/ns/mnt)" ] ||
   fail "the program does not run with a /dev/shm of its own"
 
-# The title picture, drawn in the interface colour (green, the default) over the page background.
-title_shown() {
-  local px py pw ph green
-  read -r px py pw ph < <(grid_rect 80 3 24 39 20 13)
-  green=$(python3 "$VIEW_PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$px" "$py" "$pw" "$ph" 0 255 0 40)
-  ((green >= 2000)) || fail "Home does not show its title picture ($green green pixels in its place)"
-}
-title_shown
+expect_title_picture
 
 # Bytes the program has read from files so far.
 bytes_read() { awk '/^rchar:/ {print $2}' "/proc/$CORVANE_PID/io"; }
@@ -76,7 +69,7 @@ for _ in 1 2 3; do
   press_key F2
   press_key F1
 done
-title_shown
+expect_title_picture
 READ=$(($(bytes_read) - BEFORE))
 echo "three more draws of Home read $READ bytes (the broken picture has $PICTURE)"
 ((READ < PICTURE)) || fail "coming back to Home reads the broken picture again ($READ bytes read)"

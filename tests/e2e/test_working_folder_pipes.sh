@@ -40,12 +40,7 @@ start_xvfb
 echo "Home, with pipes named corvane.png, fader.png and ._ in the working folder"
 start_in_folders "$OPEN" "$WORK/save"
 
-# The title picture, drawn in the interface colour (green, the default) over the page background:
-# the ring, the wave and the name are thousands of such pixels; without the picture there are none.
-read -r px py pw ph < <(grid_rect 80 3 24 39 20 13)
-GREEN=$(python3 "$VIEW_PROBE" count "$SNAP_FILE" "$SNAP_WIDTH" "$px" "$py" "$pw" "$ph" 0 255 0 40)
-echo "title picture: $GREEN pixels of the interface colour"
-((GREEN >= 2000)) || fail "Home does not show its title picture ($GREEN green pixels in its place)"
+expect_title_picture
 
 # Song / Volume: the knob is a grey picture, w wide and 2w high, over a slot and frame that are
 # black and dark grey; each of the eight strip faders and the master fader shows one.

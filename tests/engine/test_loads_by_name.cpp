@@ -5,7 +5,6 @@
 // beside it. Each made file is loaded as "Open File" loads it and compared frame for frame with the
 // library's own by-name read. And nothing named like a resource fork, in the working folder or beside
 // the file, blocks a load or changes what loads.
-#include <fcntl.h>
 #include <sched.h>
 #include <sndfile.h>
 #include <sys/mount.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "in_child.h"
+#include "large_files.h"
 #include "ordinary_user.h"
 #include "voice_test_files.h"
 
@@ -334,14 +334,6 @@ TEST_F(LoadsByName, WhereTheLinkCannotBeMadeTheLibraryOpensNoNameOutsideItsFolde
   }
 }
 
-// The most memory this process has held (VmHWM), in bytes.
-long long PeakBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
-  return 0;
-}
-
 // What another user may leave beside a file in a folder both can write: a resource fork that is not
 // the file owner's, or far larger than any real one (a sparse file costs its maker nothing). Either
 // is passed over: an MP3 without a tag loads as its clean copy, without reading the fork.
@@ -355,12 +347,7 @@ TEST_F(LoadsByName, AForkOfAnotherOwnerOrOfNoForksSizeIsPassedOver) {
   ASSERT_GT(want.samples.size(), 1000u);
   ASSERT_TRUE(std::filesystem::create_directory(dir / ".AppleDouble"));
 
-  auto sparse = [](const std::string& p) {
-    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(ftruncate(fd, (1LL << 31) - 1), 0);
-    close(fd);
-  };
+  auto sparse = [](const std::string& p) { ASSERT_TRUE(largefiles::SparseFile(p, {}, (1LL << 31) - 1)); };
   auto othersFork = [&](const std::string& p) {
     WriteBytesTo(p, realFork);
     ordinaryuser::Give(p);
@@ -380,11 +367,11 @@ TEST_F(LoadsByName, AForkOfAnotherOwnerOrOfNoForksSizeIsPassedOver) {
     WriteBytesTo(dir / c.name, mp3);
     c.make(dir / c.fork);
     const auto finished = inchild::Finishes([&] {
-      const long long before = PeakBytes();
+      const long long before = largefiles::PeakMemory();
       EXPECT_EQ(Opened(dir / c.name), want);
       SampleLoadPreview(dir / c.name);
       EXPECT_EQ(FromSample(SampleTempLoad), want);
-      EXPECT_LT(PeakBytes() - before, 256LL << 20) << "the fork was read";
+      EXPECT_LT(largefiles::PeakMemory() - before, 256LL << 20) << "the fork was read";
     });
     EXPECT_TRUE(finished);
     std::remove((dir / c.fork).c_str());

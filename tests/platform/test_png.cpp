@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "common/image.h"
 #include "headless.h"
 #include "in_child.h"
+#include "large_files.h"
 
 namespace {
 
@@ -100,14 +100,6 @@ TEST(Png, ImagesAreCachedUntilTheFileChanges) {
 
 namespace {
 
-// Bytes this process has read from files so far (rchar).
-long long BytesRead() {
-  std::ifstream io("/proc/self/io");
-  for (std::string line; std::getline(io, line);)
-    if (line.rfind("rchar:", 0) == 0) return std::atoll(line.c_str() + 6);
-  return -1;
-}
-
 void Chunk(std::string& png, const char* type, const std::string& data) {
   for (int shift : {24, 16, 8, 0}) png += static_cast<char>((data.size() >> shift) & 0xFF);
   const std::string body = type + data;
@@ -133,12 +125,12 @@ TEST(Png, APictureThatFailsIsReadOncePerStamp) {
   std::ofstream(late, std::ios::binary) << png;  // no image data, no end
   const long long size = static_cast<long long>(png.size());
 
-  long long before = BytesRead();
+  long long before = largefiles::BytesRead();
   EXPECT_FALSE(LoadPixmapPNG(late));
-  EXPECT_GT(BytesRead() - before, size / 2) << "the first draw reads the file";
-  before = BytesRead();
+  EXPECT_GT(largefiles::BytesRead() - before, size / 2) << "the first draw reads the file";
+  before = largefiles::BytesRead();
   for (int draw = 0; draw < 5; draw++) EXPECT_FALSE(LoadImage(late));
-  EXPECT_LT(BytesRead() - before, size / 2) << "later draws read it again";
+  EXPECT_LT(largefiles::BytesRead() - before, size / 2) << "later draws read it again";
   // Changed on disk: it is read again, and decodes now that it is whole.
   fs::copy_file(Fixture("rgba.png"), late, fs::copy_options::overwrite_existing);
   EXPECT_TRUE(LoadPixmapPNG(late));
@@ -159,9 +151,9 @@ TEST(Png, APictureThatFailsIsReadOncePerStamp) {
     ASSERT_EQ(ftruncate(fd, 1LL << 30), 0);
     close(fd);
   }
-  before = BytesRead();
+  before = largefiles::BytesRead();
   EXPECT_FALSE(LoadPixmapPNG(huge));
-  EXPECT_LT(BytesRead() - before, 1 << 20);
+  EXPECT_LT(largefiles::BytesRead() - before, 1 << 20);
   fs::remove_all(dir);
 }
 
