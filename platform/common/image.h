@@ -33,6 +33,11 @@ namespace platform_internal {
 // missing name or a shortage of handles).
 bool DecodePNG(const std::string& path, TPixmapObj& out, bool* opened = nullptr);
 
+// The same from a stream already open on the picture, `path` naming it in `out`. No more than a
+// picture's bound (32 MiB) is read, however large the file is or becomes while it is read; a picture
+// that would need more is a broken one.
+bool DecodePNG(const TStream& file, const std::string& path, TPixmapObj& out);
+
 // The backend frees an image's texture through this when the image goes (none in the headless backend).
 using TextureReleaser = void (*)(unsigned texture, int window);
 void SetTextureReleaser(TextureReleaser releaser);

@@ -5,9 +5,12 @@
 // sound file is: the pictures are looked up in the working folder first, where a pipe of their name
 // (in /tmp, or unpacked from an archive) would otherwise stop the window at its next draw. A pipe or
 // folder there is passed over like a missing file. So is a file larger than any picture of the program
-// needs (kMostPictureBytes): one of unknown chunks would be read through before it failed. A picture
-// that failed to decode is remembered with its stamp and not read again until the file changes, so a
-// broken one in the working folder costs one read, not one at every draw.
+// needs (kMostPictureBytes): one of unknown chunks would be read through before it failed. That bound
+// is kept while the picture is read, not only at the open: whoever owns a picture in the working folder
+// can grow it (sparse chunks cost no disk) once it is open, so every byte libpng takes from the stream
+// is counted, and a picture that would read past the bound fails there as a broken one. A picture that
+// failed to decode is remembered with its stamp and not read again until the file changes, so a broken
+// one in the working folder costs one read, not one at every draw.
 #include <png.h>
 
 #include <climits>
@@ -40,11 +43,28 @@ std::map<std::string, std::shared_ptr<TImageObj>>& ImageCache() {
   return cache;
 }
 
-// libpng's reads come from the stream; a file that ends early is a broken one.
+// The stream a picture is read from, and how much more of it a picture may take.
+struct PictureSource {
+  const TStream* stream;
+  long long left;
+};
+
+// Reads exactly `count` bytes within what the picture may still take; false at the bound, at the
+// file's end and on an error.
+bool ReadPicture(PictureSource& source, void* to, size_t count) {
+  if (count > static_cast<unsigned long long>(source.left) || count > INT_MAX) {
+    source.left = 0;
+    return false;
+  }
+  source.left -= static_cast<long long>(count);
+  return ReadBytes(*source.stream, to, static_cast<int>(count)) == static_cast<int>(count);
+}
+
+// libpng's reads come from the stream; a file that ends early, or goes on past any picture's size, is
+// a broken one.
 void ReadFromStream(png_structp png, png_bytep to, size_t count) {
-  const TStream& stream = *static_cast<const TStream*>(png_get_io_ptr(png));
-  if (count > INT_MAX || ReadBytes(stream, to, static_cast<int>(count)) != static_cast<int>(count))
-    png_error(png, "the file ended early");
+  if (!ReadPicture(*static_cast<PictureSource*>(png_get_io_ptr(png)), to, count))
+    png_error(png, "the file ended early or grew past a picture's size");
 }
 
 // A broken file is an ordinary outcome (the caller gets Null); libpng must not print about it.
@@ -59,9 +79,16 @@ bool DecodePNG(const std::string& path, TPixmapObj& out, bool* opened) {
   TStream file = ReadStream(path);
   if (!file) return false;
   if (opened) *opened = true;
+  // Too large already: refused without a read. The reads themselves keep the bound after this.
   if (StreamSize(file) > kMostPictureBytes) return false;
+  return DecodePNG(file, path, out);
+}
+
+bool DecodePNG(const TStream& file, const std::string& path, TPixmapObj& out) {
+  if (!file) return false;
+  PictureSource source{&file, kMostPictureBytes};
   unsigned char sig[8];
-  if (ReadBytes(file, sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+  if (!ReadPicture(source, sig, 8) || png_sig_cmp(sig, 0, 8) != 0) return false;
 
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return false;
@@ -78,7 +105,7 @@ bool DecodePNG(const std::string& path, TPixmapObj& out, bool* opened) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, &file, ReadFromStream);
+  png_set_read_fn(png, &source, ReadFromStream);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);

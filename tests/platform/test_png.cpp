@@ -108,6 +108,22 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
   for (int shift : {24, 16, 8, 0}) png += static_cast<char>((crc >> shift) & 0xFF);
 }
 
+// From `from` to `size`, the headers of chunks no reader knows and nothing else, so the file is sparse
+// (it costs its maker no disk): libpng would read every byte and find each checksum wrong, which it
+// forgives in such chunks.
+void GrowWithUnknownChunks(const std::string& path, long long from, long long size) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  constexpr uint32_t kChunk = 4000000;
+  for (long long at = from; at + kChunk + 12 <= size; at += kChunk + 12) {
+    const unsigned char head[8] = {
+        kChunk >> 24, (kChunk >> 16) & 0xFF, (kChunk >> 8) & 0xFF, kChunk & 0xFF, 'z', 'z', 'Z', 'z'};
+    ASSERT_EQ(pwrite(fd, head, 8, at), 8);
+  }
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+}
+
 }  // namespace
 
 // A picture that starts well and fails late (a header, megabytes of chunks no reader knows, then the
@@ -135,25 +151,74 @@ TEST(Png, APictureThatFailsIsReadOncePerStamp) {
   fs::copy_file(Fixture("rgba.png"), late, fs::copy_options::overwrite_existing);
   EXPECT_TRUE(LoadPixmapPNG(late));
 
-  // A gigabyte of chunks no reader knows, sparse (it costs its maker no disk): only their headers are
-  // written, so libpng would read every byte and find each checksum wrong, which it forgives in such
-  // chunks, before the file ends without an image.
-  {
-    std::ofstream(huge, std::ios::binary) << png.substr(0, 33);  // the signature and IHDR
-    const int fd = open(huge.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    constexpr uint32_t kChunk = 4000000;
-    for (long long at = 33; at + kChunk + 12 <= (1LL << 30); at += kChunk + 12) {
-      const unsigned char head[8] = {kChunk >> 24, (kChunk >> 16) & 0xFF, (kChunk >> 8) & 0xFF, kChunk & 0xFF,
-                                     'z', 'z', 'Z', 'z'};
-      ASSERT_EQ(pwrite(fd, head, 8, at), 8);
-    }
-    ASSERT_EQ(ftruncate(fd, 1LL << 30), 0);
-    close(fd);
-  }
+  // A gigabyte of chunks no reader knows after the signature and IHDR, then the end without an image.
+  std::ofstream(huge, std::ios::binary) << png.substr(0, 33);
+  ASSERT_NO_FATAL_FAILURE(GrowWithUnknownChunks(huge, 33, 1LL << 30));
   before = largefiles::BytesRead();
   EXPECT_FALSE(LoadPixmapPNG(huge));
   EXPECT_LT(largefiles::BytesRead() - before, 1 << 20);
+  fs::remove_all(dir);
+}
+
+// The bound is kept while a picture is read, not only where it is opened: its owner can grow it once it
+// is open. Each case opens the stream on the signature and IHDR alone, then grows the file before a
+// byte is decoded.
+TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
+  headless::Reset();
+  namespace fs = std::filesystem;
+  constexpr long long kBound = 32LL << 20;
+  const fs::path dir = fs::temp_directory_path() / ("corvane_png_grows_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "grows.png").string();
+  std::string whole;
+  {
+    std::ifstream in(Fixture("rgba.png"), std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 33u);
+  const std::string head = whole.substr(0, 33), tail = whole.substr(33);  // IHDR ends at 33
+
+  // The whole picture, with chunks no reader knows between IHDR and its image, to `size` bytes.
+  auto padded = [&](long long size) {
+    std::string png = head;
+    long long room = size - static_cast<long long>(whole.size());
+    while (room > 0) {
+      const long long data = std::min<long long>(room - 12, 4 << 20);
+      Chunk(png, "zzZz", std::string(static_cast<size_t>(std::max(data, 0LL)), 'p'));
+      room -= data + 12;
+    }
+    return png + tail;
+  };
+  struct Case {
+    const char* what;
+    long long size;
+    bool decodes;
+  };
+  for (const Case& c : {Case{"a picture of exactly the bound decodes", kBound, true},
+                        Case{"one byte more is refused", kBound + 1, false}}) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << head;
+    TStream stream = ReadStream(path);
+    ASSERT_TRUE(stream);
+    const std::string png = padded(c.size);
+    ASSERT_EQ(static_cast<long long>(png.size()), c.size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << png;
+    TPixmapObj out;
+    EXPECT_EQ(platform_internal::DecodePNG(stream, path, out), c.decodes);
+    if (c.decodes) {
+      EXPECT_EQ(out.width, 4);
+    }
+  }
+
+  // Grown sparse to 4 GiB: refused at the bound, having read little more than it.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << head;
+  TStream stream = ReadStream(path);
+  ASSERT_TRUE(stream);
+  ASSERT_NO_FATAL_FAILURE(GrowWithUnknownChunks(path, 33, 4LL << 30));
+  const long long before = largefiles::BytesRead();
+  TPixmapObj out;
+  EXPECT_FALSE(platform_internal::DecodePNG(stream, path, out));
+  EXPECT_LT(largefiles::BytesRead() - before, kBound + (1 << 20));
   fs::remove_all(dir);
 }
 
