@@ -32,6 +32,7 @@ struct CachedPixmap {
 
 // The title and knob pictures are a few hundred kilobytes at most.
 constexpr long long kMostPictureBytes = 32LL << 20;
+static_assert(kMostPictureBytes <= INT_MAX, "a read within the bound is one ReadBytes call");
 
 std::map<std::string, CachedPixmap>& PixmapCache() {
   static std::map<std::string, CachedPixmap> cache;
@@ -52,10 +53,7 @@ struct PictureSource {
 // Reads exactly `count` bytes within what the picture may still take; false at the bound, at the
 // file's end and on an error.
 bool ReadPicture(PictureSource& source, void* to, size_t count) {
-  if (count > static_cast<unsigned long long>(source.left) || count > INT_MAX) {
-    source.left = 0;
-    return false;
-  }
+  if (count > static_cast<unsigned long long>(source.left)) return false;
   source.left -= static_cast<long long>(count);
   return ReadBytes(*source.stream, to, static_cast<int>(count)) == static_cast<int>(count);
 }

@@ -11,6 +11,7 @@
 #include "headless.h"
 #include "in_child.h"
 #include "large_files.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ TEST(Png, BrokenOrMissingFilesGiveNull) {
 TEST(Png, APipeNamedLikeAPictureGivesNullWithoutWaiting) {
   headless::Reset();
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("corvane_png_pipe_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string pipe = (dir / "pipe.png").string(), swapped = (dir / "swapped.png").string();
+  ScratchDir dir;
+  const std::string pipe = dir / "pipe.png", swapped = dir / "swapped.png";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   fs::copy_file(Fixture("rgba.png"), swapped);
   const auto finished = inchild::Finishes([&] {
@@ -72,16 +72,14 @@ TEST(Png, APipeNamedLikeAPictureGivesNullWithoutWaiting) {
     ASSERT_EQ(mkfifo(swapped.c_str(), 0600), 0);
     EXPECT_FALSE(LoadPixmapPNG(swapped));
   });
-  fs::remove_all(dir);
   EXPECT_TRUE(finished);
 }
 
 TEST(Png, ImagesAreCachedUntilTheFileChanges) {
   headless::Reset();
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("corvane_png_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "picture.png").string();
+  ScratchDir dir;
+  const std::string path = dir / "picture.png";
   fs::copy_file(Fixture("rgba.png"), path, fs::copy_options::overwrite_existing);
 
   TImage first = LoadImage(LoadPixmapPNG(path));
@@ -95,7 +93,6 @@ TEST(Png, ImagesAreCachedUntilTheFileChanges) {
   EXPECT_NE(second, first);
   EXPECT_EQ(ImageWidth(second), 6);
   EXPECT_EQ(ImageHeight(second), 4);
-  fs::remove_all(dir);
 }
 
 namespace {
@@ -132,9 +129,8 @@ void GrowWithUnknownChunks(const std::string& path, long long from, long long si
 TEST(Png, APictureThatFailsIsReadOncePerStamp) {
   headless::Reset();
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("corvane_png_late_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string late = (dir / "late.png").string(), huge = (dir / "huge.png").string();
+  ScratchDir dir;
+  const std::string late = dir / "late.png", huge = dir / "huge.png";
   std::string png = "\x89PNG\r\n\x1a\n";
   Chunk(png, "IHDR", std::string("\0\0\0\4\0\0\0\3\x08\x06\0\0\0", 13));
   for (int i = 0; i < 32; i++) Chunk(png, "zzZz", std::string(65536, static_cast<char>(i)));
@@ -157,7 +153,6 @@ TEST(Png, APictureThatFailsIsReadOncePerStamp) {
   before = largefiles::BytesRead();
   EXPECT_FALSE(LoadPixmapPNG(huge));
   EXPECT_LT(largefiles::BytesRead() - before, 1 << 20);
-  fs::remove_all(dir);
 }
 
 // The bound is kept while a picture is read, not only where it is opened: its owner can grow it once it
@@ -165,11 +160,9 @@ TEST(Png, APictureThatFailsIsReadOncePerStamp) {
 // byte is decoded.
 TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
   headless::Reset();
-  namespace fs = std::filesystem;
   constexpr long long kBound = 32LL << 20;
-  const fs::path dir = fs::temp_directory_path() / ("corvane_png_grows_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "grows.png").string();
+  ScratchDir dir;
+  const std::string path = dir / "grows.png";
   std::string whole;
   {
     std::ifstream in(Fixture("rgba.png"), std::ios::binary);
@@ -178,15 +171,10 @@ TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
   ASSERT_GT(whole.size(), 33u);
   const std::string head = whole.substr(0, 33), tail = whole.substr(33);  // IHDR ends at 33
 
-  // The whole picture, with chunks no reader knows between IHDR and its image, to `size` bytes.
+  // The whole picture, with a chunk no reader knows between IHDR and its image, of `size` bytes.
   auto padded = [&](long long size) {
     std::string png = head;
-    long long room = size - static_cast<long long>(whole.size());
-    while (room > 0) {
-      const long long data = std::min<long long>(room - 12, 4 << 20);
-      Chunk(png, "zzZz", std::string(static_cast<size_t>(std::max(data, 0LL)), 'p'));
-      room -= data + 12;
-    }
+    Chunk(png, "zzZz", std::string(static_cast<size_t>(size - static_cast<long long>(whole.size()) - 12), 'p'));
     return png + tail;
   };
   struct Case {
@@ -219,7 +207,6 @@ TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
   TPixmapObj out;
   EXPECT_FALSE(platform_internal::DecodePNG(stream, path, out));
   EXPECT_LT(largefiles::BytesRead() - before, kBound + (1 << 20));
-  fs::remove_all(dir);
 }
 
 TEST(Png, TheProgramsOwnPicturesDecode) {
