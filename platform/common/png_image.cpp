@@ -10,7 +10,9 @@
 // can grow it (sparse chunks cost no disk) once it is open, so every byte libpng takes from the stream
 // is counted, and a picture that would read past the bound fails there as a broken one. A picture that
 // failed to decode is remembered with its stamp and not read again until the file changes, so a broken
-// one in the working folder costs one read, not one at every draw.
+// one in the working folder costs one read, not one at every draw. No chunk but those that make the
+// pixels is kept or inflated, so a picture costs its pixels and libpng's small buffers, whatever its
+// other chunks hold or claim.
 #include <png.h>
 
 #include <climits>
@@ -105,6 +107,11 @@ bool DecodePNG(const TStream& file, const std::string& path, TPixmapObj& out) {
   }
   png_set_read_fn(png, &source, ReadFromStream);
   png_set_sig_bytes(png, 8);
+  // Only the header, the palette, its transparency and the image data make the pixels; libpng keeps
+  // the rest (text, suggested palettes, profiles) in memory and allocates a text chunk's claimed
+  // length before reading it, so a few bytes could cost gigabytes. Every other chunk is passed over
+  // as it is read, its bytes still counted against the bound.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
   png_uint_32 h = png_get_image_height(png, info);

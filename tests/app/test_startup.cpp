@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,7 +176,14 @@ TEST_F(Startup, SettingsFromOtherEditorsAreApplied) {
 TEST_F(Startup, NoWindowEndsWithTheReason) {
   WriteSettings("[UIScreen]\r\nResolution=\"4\"\r\n");
   headless::FailGraphics("no display could be reached");
-  EXPECT_EXIT(Run(), testing::ExitedWithCode(1), "Corvane cannot open its window: no display could be reached");
+  // What the child prints on the way goes nowhere: a capture taken in it would never be released, since
+  // the child exits inside the run, and would leave its file behind.
+  EXPECT_EXIT(
+      {
+        std::freopen("/dev/null", "w", stdout);
+        CorvaneRun();
+      },
+      testing::ExitedWithCode(1), "Corvane cannot open its window: no display could be reached");
   EXPECT_EQ(ReadSettings(), "[UIScreen]\r\nResolution=\"4\"\r\n");
 }
 

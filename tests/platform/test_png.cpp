@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "common/image.h"
 #include "headless.h"
@@ -15,10 +18,17 @@
 
 namespace {
 
+constexpr size_t kAfterHeader = 33;  // the signature and IHDR
+
 std::string Fixture(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/png/" + name; }
 
-std::array<int, 4> Pixel(const TPixmap& p, int x, int y) {
-  const uint8_t* q = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
+std::string FixtureBytes(const std::string& name) {
+  std::ifstream in(Fixture(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::array<int, 4> Pixel(const TPixmapObj& p, int x, int y) {
+  const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
   return {q[0], q[1], q[2], q[3]};
 }
 
@@ -41,7 +51,7 @@ TEST(Png, EveryColourTypeDecodesToStraightRgba) {
     ASSERT_TRUE(p) << c.file;
     EXPECT_EQ(p->width, c.width) << c.file;
     EXPECT_EQ(p->height, c.height) << c.file;
-    EXPECT_EQ(Pixel(p, c.x, c.y), c.rgba) << c.file;
+    EXPECT_EQ(Pixel(*p, c.x, c.y), c.rgba) << c.file;
   }
 }
 
@@ -148,8 +158,8 @@ TEST(Png, APictureThatFailsIsReadOncePerStamp) {
   EXPECT_TRUE(LoadPixmapPNG(late));
 
   // A gigabyte of chunks no reader knows after the signature and IHDR, then the end without an image.
-  std::ofstream(huge, std::ios::binary) << png.substr(0, 33);
-  ASSERT_NO_FATAL_FAILURE(GrowWithUnknownChunks(huge, 33, 1LL << 30));
+  std::ofstream(huge, std::ios::binary) << png.substr(0, kAfterHeader);
+  ASSERT_NO_FATAL_FAILURE(GrowWithUnknownChunks(huge, kAfterHeader, 1LL << 30));
   before = largefiles::BytesRead();
   EXPECT_FALSE(LoadPixmapPNG(huge));
   EXPECT_LT(largefiles::BytesRead() - before, 1 << 20);
@@ -163,13 +173,9 @@ TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
   constexpr long long kBound = 32LL << 20;
   ScratchDir dir;
   const std::string path = dir / "grows.png";
-  std::string whole;
-  {
-    std::ifstream in(Fixture("rgba.png"), std::ios::binary);
-    whole.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GT(whole.size(), 33u);
-  const std::string head = whole.substr(0, 33), tail = whole.substr(33);  // IHDR ends at 33
+  const std::string whole = FixtureBytes("rgba.png");
+  ASSERT_GT(whole.size(), kAfterHeader);
+  const std::string head = whole.substr(0, kAfterHeader), tail = whole.substr(kAfterHeader);
 
   // The whole picture, with a chunk no reader knows between IHDR and its image, of `size` bytes.
   auto padded = [&](long long size) {
@@ -202,7 +208,7 @@ TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << head;
   TStream stream = ReadStream(path);
   ASSERT_TRUE(stream);
-  ASSERT_NO_FATAL_FAILURE(GrowWithUnknownChunks(path, 33, 4LL << 30));
+  ASSERT_NO_FATAL_FAILURE(GrowWithUnknownChunks(path, kAfterHeader, 4LL << 30));
   const long long before = largefiles::BytesRead();
   TPixmapObj out;
   EXPECT_FALSE(platform_internal::DecodePNG(stream, path, out));
@@ -217,4 +223,166 @@ TEST(Png, TheProgramsOwnPicturesDecode) {
   ASSERT_TRUE(title);
   ASSERT_TRUE(knob);
   EXPECT_EQ(knob->height, 2 * knob->width);  // the knob is drawn w by 2w
+}
+
+namespace {
+
+std::string Deflated(const std::string& text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+            static_cast<uLong>(text.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+// Where the first chunk of `type` starts in `png`.
+size_t ChunkAt(const std::string& png, const char* type) {
+  size_t at = 8;
+  while (at + 8 <= png.size() && png.compare(at + 4, 4, type) != 0) {
+    const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(png[at + i])); };
+    at += 12 + (byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+  }
+  return at;
+}
+
+// Writes `png` to `path` and decodes it, uncached; `cost` gets the peak of memory the decode took above
+// what the process held, or -1 where the kernel keeps no peak that can be reset.
+bool DecodeBytes(const std::string& path, const std::string& png, TPixmapObj& out, long long* cost = nullptr) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << png;
+  const bool peakKnown = cost && largefiles::ResetPeakMemory();
+  const long long resident = largefiles::ResidentMemory();
+  const bool decoded = platform_internal::DecodePNG(path, out);
+  if (cost) *cost = peakKnown ? largefiles::PeakMemory() - resident : -1;
+  return decoded;
+}
+
+}  // namespace
+
+// The program uses none of a picture's text or other notes, so none of them is inflated or kept: a small
+// picture whose text chunks inflate to gigabytes costs what the bare picture costs, wherever the chunks
+// stand.
+TEST(Png, TextThatInflatesToGigabytesCostsNoMoreThanThePicture) {
+  headless::Reset();
+  ScratchDir dir;
+  const std::string png = FixtureBytes("rgba.png");
+  TPixmapObj plain, laden;
+  long long plainCost = 0, ladenCost = 0;
+  ASSERT_TRUE(DecodeBytes(dir / "plain.png", png, plain, &plainCost));
+  if (plainCost < 0) GTEST_SKIP() << "the kernel keeps no resettable peak";
+
+  // Each chunk inflates to 7 MiB, within the most libpng would inflate of one.
+  const std::string text = Deflated(std::string(7 << 20, 'x'));
+  std::string early, late;
+  for (int i = 0; i < 150; i++) {
+    Chunk(early, "zTXt", std::string("Comment\0\0", 9) + text);
+    Chunk(early, "iTXt", std::string("XML:com.adobe.xmp\0\1\0\0\0", 22) + text);
+  }
+  for (int i = 0; i < 8; i++) Chunk(late, "zTXt", std::string("Comment\0\0", 9) + text);
+  std::string big = png;
+  big.insert(ChunkAt(big, "IEND"), late);
+  big.insert(kAfterHeader, early);
+  ASSERT_LT(big.size(), 4u << 20);  // a few megabytes on disk for more than 2 GB of text
+
+  ASSERT_TRUE(DecodeBytes(dir / "laden.png", big, laden, &ladenCost));
+  EXPECT_LT(ladenCost, plainCost + (4 << 20)) << "bytes of memory taken";
+  EXPECT_EQ(laden.rgba, plain.rgba);
+}
+
+// A chunk's claimed length is never allocated before its bytes are there: in a 44-byte file, one that
+// claims 2^31-1 bytes is refused at once, whichever chunk libpng would have kept.
+TEST(Png, AChunkClaimingTwoGigabytesIsNotAllocated) {
+  headless::Reset();
+  ScratchDir dir;
+  const std::string head = FixtureBytes("rgba.png").substr(0, kAfterHeader);
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP", "eXIf", "zzZz"}) {
+    SCOPED_TRACE(type);
+    const std::string png = head + std::string("\x7f\xff\xff\xff", 4) + type + "abc";
+    ASSERT_EQ(png.size(), 44u);
+    TPixmapObj out;
+    long long cost = 0;
+    EXPECT_FALSE(DecodeBytes(dir / "claims.png", png, out, &cost));
+    if (cost >= 0) {
+      EXPECT_LT(cost, 4 << 20) << "bytes of memory taken";
+    }
+  }
+}
+
+// The notes that ordinary tools write into a picture leave its pixels as they were, while the chunks
+// that make the pixels (a palette's transparency here) still make them.
+TEST(Png, OrdinaryMetadataLeavesThePixelsAsTheyWere) {
+  headless::Reset();
+  ScratchDir dir;
+  std::string icc(132, '\0');  // a profile's header with no tags: size, 'acsp', a monitor's RGB to XYZ
+  icc[3] = static_cast<char>(132);
+  icc.replace(8, 2, "\x04\x30", 2);
+  icc.replace(12, 12, "mntrRGB XYZ ");
+  icc.replace(36, 4, "acsp");
+  icc.replace(68, 12, std::string("\0\0\xf6\xd6\0\1\0\0\0\0\xd3\x2d", 12));  // the D50 white
+  const std::string xmp =
+      "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+      "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:CreatorTool=\"a drawing program\"/></rdf:RDF>"
+      "</x:xmpmeta><?xpacket end=\"w\"?>";
+  struct Note {
+    const char* type;
+    std::string data;
+  };
+  const Note notes[] = {
+      {"gAMA", std::string("\0\0\xb1\x8f", 4)},
+      {"cHRM", std::string("\0\0\x7a\x26\0\0\x80\x84\0\0\xfa\0\0\0\x80\xe8\0\0\x75\x30\0\0\xea\x60\0\0\x3a\x98\0\0\x17\x70",
+                           32)},
+      {"sRGB", std::string("\0", 1)},
+      {"iCCP", std::string("sRGB\0\0", 6) + Deflated(icc)},
+      {"pHYs", std::string("\0\0\x0b\x13\0\0\x0b\x13\1", 9)},
+      {"tIME", std::string("\x07\xea\x0c\x0d\x15\x25\x00", 7)},
+      {"tEXt", std::string("Software\0a drawing program", 26)},
+      {"zTXt", std::string("Comment\0\0", 9) + Deflated("drawn for the title")},
+      {"iTXt", std::string("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp},
+      {"sPLT", std::string("colours\0\x08\xff\0\0\xff\0\x10\0\xff\0\xff\0\x08", 21)},
+  };
+  std::string all;
+  for (const Note& n : notes) Chunk(all, n.type, n.data);
+
+  for (const char* name : {"rgba.png", "gray16.png", "palette.png", "interlaced.png"}) {
+    const std::string png = FixtureBytes(name);
+    TPixmapObj plain;
+    ASSERT_TRUE(DecodeBytes(dir / "plain.png", png, plain)) << name;
+    auto expectSamePixels = [&](const char* what, const std::string& notes) {
+      std::string noted = png;
+      noted.insert(kAfterHeader, notes);
+      TPixmapObj out;
+      ASSERT_TRUE(DecodeBytes(dir / "noted.png", noted, out)) << name << " with " << what;
+      EXPECT_EQ(out.width, plain.width) << name << " with " << what;
+      EXPECT_EQ(out.height, plain.height) << name << " with " << what;
+      EXPECT_EQ(out.rgba, plain.rgba) << name << " with " << what;
+    };
+    for (const Note& n : notes) {
+      std::string chunk;
+      Chunk(chunk, n.type, n.data);
+      expectSamePixels(n.type, chunk);
+    }
+    expectSamePixels("all of them", all);
+  }
+
+  // As a tool writes a picture with notes of its own: ImageMagick adds its gAMA, cHRM, dates and text.
+  const std::string tooled = dir / "tooled.png";
+  const std::string command = "convert '" + Fixture("rgba.png") + "' -set comment 'drawn for the title' " +
+                              "-density 72 'PNG32:" + tooled + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  TPixmapObj plain, out;
+  ASSERT_TRUE(platform_internal::DecodePNG(Fixture("rgba.png"), plain));
+  ASSERT_TRUE(platform_internal::DecodePNG(tooled, out));
+  EXPECT_EQ(out.rgba, plain.rgba);
+
+  // A palette's transparency still comes through with every note around it.
+  std::string transparent = FixtureBytes("palette.png");
+  std::string tRNS;
+  Chunk(tRNS, "tRNS", std::string("\x00", 1));
+  transparent.insert(ChunkAt(transparent, "IDAT"), tRNS);
+  transparent.insert(kAfterHeader, all);
+  TPixmapObj seen;
+  ASSERT_TRUE(DecodeBytes(dir / "transparent.png", transparent, seen));
+  EXPECT_EQ(Pixel(seen, 0, 0), (std::array<int, 4>{0, 0, 255, 0}));
+  EXPECT_EQ(Pixel(seen, 1, 1), (std::array<int, 4>{0, 255, 0, 255}));
 }
