@@ -25,8 +25,10 @@ test-release: build
 
 # Unit and in-process tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the window
 # program in the end-to-end journeys that sound and then end it (tests/CMakeLists.txt chooses them).
+# Optimised as the release build is: an unoptimised build keeps every local in memory and so never
+# shows what the optimiser makes of a fault.
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_GUI=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON -DCORVANE_GUI=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 

@@ -34,8 +34,9 @@ namespace platform_internal {
 bool DecodePNG(const std::string& path, TPixmapObj& out, bool* opened = nullptr);
 
 // The same from a stream already open on the picture, `path` naming it in `out`. No more than a
-// picture's bound (32 MiB) is read, however large the file is or becomes while it is read; a picture
-// that would need more is a broken one.
+// picture's bound (32 MiB) is read, however large the file is or becomes while it is read, and nothing
+// past its last row; a picture that would need more, or image data far longer than its pixels could
+// need, is a broken one. A failed decode keeps nothing.
 bool DecodePNG(const TStream& file, const std::string& path, TPixmapObj& out);
 
 // The backend frees an image's texture through this when the image goes (none in the headless backend).

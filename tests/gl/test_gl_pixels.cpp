@@ -187,7 +187,7 @@ TEST_F(WindowPixels, SlopedLinesLightOnePixelPerStepFromTheirFirst) {
         if (want && here != 1) what += " step " + std::to_string(k) + " lights " + std::to_string(here);
         if (!want && here != 0) what += " the last pixel lit";
       }
-      if (lit != steps + last) what += " " + std::to_string(lit) + " pixels lit";
+      if (lit != steps + last) what.append(" ").append(std::to_string(lit)).append(" pixels lit");
       if (!what.empty()) wrong.push_back({l[0], l[1], l[2], l[3], last, what});
     }
   }

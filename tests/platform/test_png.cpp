@@ -8,15 +8,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "common/image.h"
 #include "headless.h"
 #include "in_child.h"
 #include "large_files.h"
+#include "png_bytes.h"
 #include "scratch_dir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime has it; g++ ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+using pngbytes::Chunk;
+using pngbytes::Deflate;
+using pngbytes::Picture;
+using pngbytes::Zlib;
 
 constexpr size_t kAfterHeader = 33;  // the signature and IHDR
 
@@ -107,14 +119,6 @@ TEST(Png, ImagesAreCachedUntilTheFileChanges) {
 
 namespace {
 
-void Chunk(std::string& png, const char* type, const std::string& data) {
-  for (int shift : {24, 16, 8, 0}) png += static_cast<char>((data.size() >> shift) & 0xFF);
-  const std::string body = type + data;
-  png += body;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-  for (int shift : {24, 16, 8, 0}) png += static_cast<char>((crc >> shift) & 0xFF);
-}
-
 // From `from` to `size`, the headers of chunks no reader knows and nothing else, so the file is sparse
 // (it costs its maker no disk): libpng would read every byte and find each checksum wrong, which it
 // forgives in such chunks.
@@ -188,8 +192,12 @@ TEST(Png, APictureThatGrowsOnceOpenIsReadNoFurtherThanAPicturesBound) {
     long long size;
     bool decodes;
   };
+  // What lies past the last row is not read: a picture one byte over the bound whose rows end within
+  // it decodes, and one whose image data starts at the bound is refused.
+  const long long atTheBound = kBound + static_cast<long long>(tail.size()) - 8;
   for (const Case& c : {Case{"a picture of exactly the bound decodes", kBound, true},
-                        Case{"one byte more is refused", kBound + 1, false}}) {
+                        Case{"one byte more, its rows within the bound, decodes", kBound + 1, true},
+                        Case{"one whose image data starts at the bound is refused", atTheBound, false}}) {
     SCOPED_TRACE(c.what);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << head;
     TStream stream = ReadStream(path);
@@ -385,4 +393,177 @@ TEST(Png, OrdinaryMetadataLeavesThePixelsAsTheyWere) {
   ASSERT_TRUE(DecodeBytes(dir / "transparent.png", transparent, seen));
   EXPECT_EQ(Pixel(seen, 0, 0), (std::array<int, 4>{0, 0, 255, 0}));
   EXPECT_EQ(Pixel(seen, 1, 1), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+namespace {
+
+// The rows of a w by h 8-bit RGBA picture as its image data holds them, each behind filter 0 (none):
+// colours that change across the picture, so a row out of place shows, or bytes no coder can shorten.
+std::string Rows(int w, int h, bool noise = false) {
+  std::string rows;
+  rows.reserve(static_cast<size_t>(h) * (1 + 4 * static_cast<size_t>(w)));
+  std::minstd_rand random(7);
+  for (int y = 0; y < h; y++) {
+    rows += '\0';
+    for (int x = 0; x < w; x++) {
+      if (noise) {
+        for (int c = 0; c < 4; c++) rows += static_cast<char>(random() >> 8);
+      } else {
+        rows += {static_cast<char>(x), static_cast<char>(y), static_cast<char>(x ^ y), '\xff'};
+      }
+    }
+  }
+  return rows;
+}
+
+// The rows of a picture's image data, inflated (the fixtures have one IDAT chunk).
+std::string RowsOf(const std::string& png) {
+  const size_t at = ChunkAt(png, "IDAT");
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[at + i])); };
+  const std::string data = png.substr(at + 8, byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+  z_stream z{};
+  EXPECT_EQ(inflateInit(&z), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  std::string rows;
+  char buffer[4096];
+  int ret = Z_OK;
+  while (ret == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    ret = inflate(&z, Z_NO_FLUSH);
+    rows.append(buffer, sizeof buffer - z.avail_out);
+  }
+  EXPECT_EQ(ret, Z_STREAM_END);
+  inflateEnd(&z);
+  return rows;
+}
+
+// `png` with its image data in place of its own, and nothing after that.
+std::string WithImageData(const std::string& png, const std::string& imageData) {
+  std::string out = png.substr(0, ChunkAt(png, "IDAT"));
+  Chunk(out, "IDAT", imageData);
+  return out;
+}
+
+// Memory the process holds for what it allocated: resident memory, or under AddressSanitizer, which
+// keeps freed memory in quarantine, the bytes allocated and not yet freed.
+long long HeldMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  return largefiles::ResidentMemory();
+#endif
+}
+
+}  // namespace
+
+// Once the last row is decoded nothing more is read or inflated: in every colour type, interlaced or
+// not, the rows draw whatever follows them, and the picture costs the reads of its own bytes.
+TEST(Png, NothingPastTheLastRowIsReadOrInflated) {
+  headless::Reset();
+  ScratchDir dir;
+  // Eight megabytes of zeros a block, a thousand to one, reaching back to nothing before them.
+  const std::string zeros = Deflate(std::string(8 << 20, '\0'), Z_FULL_FLUSH, 9);
+  std::string gigabytes;
+  for (int i = 0; i < 256; i++) gigabytes += zeros;
+  const std::string lastBlock("\x03\x00", 2);  // an empty block that ends the stream
+
+  for (const char* name : {"rgba.png", "gray16.png", "palette.png", "interlaced.png"}) {
+    const std::string fixture = FixtureBytes(name);
+    const std::string rows = RowsOf(fixture);
+    const std::string open = Zlib(Deflate(rows, Z_FULL_FLUSH), rows);
+    const std::string allRows = open.substr(0, open.size() - 4);  // every row, the stream left open
+    TPixmapObj plain;
+    ASSERT_TRUE(DecodeBytes(dir / "plain.png", fixture, plain)) << name;
+
+    std::string cut = WithImageData(fixture, allRows + gigabytes + lastBlock);
+    cut.resize(ChunkAt(cut, "IDAT") + 8 + allRows.size());
+    const std::string endless = WithImageData(fixture, allRows + gigabytes + lastBlock + open.substr(open.size() - 4));
+    std::string damagedEnd = WithImageData(fixture, allRows + lastBlock + "chck");
+    damagedEnd[damagedEnd.size() - 1] ^= 0x55;  // the IDAT chunk's checksum
+    damagedEnd += "\0\0\0\0IE";
+    struct Case {
+      const char* what;
+      std::string png;
+    };
+    const Case cases[] = {
+        {"2 GiB of stream past the rows", endless},
+        {"a little more data past the rows", WithImageData(fixture, allRows + zeros + lastBlock)},
+        {"the stream cut off after the rows", WithImageData(fixture, allRows)},
+        {"the file cut off after the rows", cut},
+        {"a damaged check, chunk checksum and end", damagedEnd},
+        {"damaged data past a little more", WithImageData(fixture, allRows + zeros + std::string(64, '\xff'))},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      TPixmapObj out;
+      const long long before = largefiles::BytesRead();
+      ASSERT_TRUE(DecodeBytes(dir / "long.png", c.png, out));
+      EXPECT_LT(largefiles::BytesRead() - before, static_cast<long long>(fixture.size()) + (64 << 10))
+          << "bytes read";
+      EXPECT_EQ(out.width, plain.width);
+      EXPECT_EQ(out.rgba, plain.rgba);
+    }
+  }
+}
+
+// Image data far longer than its pixels could need is refused, having read no more than they could
+// need; the longest that honest writers make still decodes.
+TEST(Png, ImageDataFarLongerThanItsPixelsIsRefused) {
+  headless::Reset();
+  ScratchDir dir;
+  const std::string noise = Rows(64, 64, true), thin = Rows(1, 16384, true);
+  std::string emptyBlocks;
+  for (int i = 0; i < (4 << 20) / 5; i++) emptyBlocks += std::string("\x00\x00\x00\xff\xff", 5);
+  struct Case {
+    const char* what;
+    int width, height;
+    const std::string& rows;
+    std::string blocks;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"stored", 64, 64, noise, Deflate(noise, Z_FINISH, 0), true},
+      {"stored a row a block", 64, 64, noise, Deflate(noise, Z_FINISH, 0, Z_DEFAULT_STRATEGY, 257), true},
+      {"fixed codes only", 64, 64, noise, Deflate(noise, Z_FINISH, 9, Z_FIXED), true},
+      {"a thin picture stored a row a block", 1, 16384, thin, Deflate(thin, Z_FINISH, 0, Z_DEFAULT_STRATEGY, 5), true},
+      {"4 MiB of empty blocks before the rows", 64, 64, noise, emptyBlocks + Deflate(noise, Z_FINISH), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string png = Picture(c.width, c.height, Zlib(c.blocks, c.rows));
+    TPixmapObj out;
+    const long long before = largefiles::BytesRead();
+    EXPECT_EQ(DecodeBytes(dir / "long.png", png, out), c.decodes);
+    const long long read = largefiles::BytesRead() - before;
+    if (c.decodes) {
+      ASSERT_EQ(out.rgba.size(), static_cast<size_t>(c.width) * c.height * 4);
+      EXPECT_EQ(out.rgba[4 * c.width - 1], static_cast<uint8_t>(c.rows[4 * c.width])) << "the first row's last byte";
+      EXPECT_EQ(out.rgba.back(), static_cast<uint8_t>(c.rows.back()));
+    } else {
+      EXPECT_LT(read, 256 << 10) << "bytes read";
+    }
+  }
+}
+
+// A decode that fails once its pixels are laid out frees them: ten decodes of a 2048x2048 picture whose
+// image data stops half-way hold no more memory than the first did.
+TEST(Png, APictureThatFailsAfterItsPixelsAreLaidOutKeepsNothing) {
+  headless::Reset();
+  ScratchDir dir;
+  constexpr long long kPixelBytes = 2048LL * 2048 * 4;
+  const std::string path = dir / "half.png";
+  {
+    const std::string rows = Rows(2048, 2048);
+    const std::string imageData = Zlib(Deflate(rows, Z_FINISH, 1), rows);
+    const std::string png = Picture(2048, 2048, imageData);
+    std::ofstream(path, std::ios::binary) << png.substr(0, kAfterHeader + 8 + imageData.size() / 2);
+  }
+  TPixmapObj out;
+  // The allocator settles on where it keeps a buffer of this size over the first few.
+  for (int i = 0; i < 2; i++) ASSERT_FALSE(platform_internal::DecodePNG(path, out));
+  const long long before = HeldMemory();
+  for (int i = 0; i < 10; i++) ASSERT_FALSE(platform_internal::DecodePNG(path, out));
+  EXPECT_LT(HeldMemory() - before, kPixelBytes) << "bytes held after ten failed decodes";
 }

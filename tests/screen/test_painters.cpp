@@ -59,7 +59,7 @@ class Painters : public ::testing::Test {
     c.n_Max = 100;
     c.n_Pos = 50;
     c.n_Range = 100;
-    c.Text = "A";
+    c.Text = std::string("A");
     c.Enabled = 1;
     c.RCol = 1;
     c.GCol = 2;
