@@ -23,16 +23,10 @@ using pngbytes::Zlib;
 // Rows behind filter 0: red is noise, the rest black and opaque; a 4096x4096 picture of them deflates to
 // some 26 MB, near the 32 MiB that a picture may have.
 std::string Rows(int w, int h) {
-  std::string rows;
-  rows.reserve(static_cast<size_t>(h) * (1 + 4 * static_cast<size_t>(w)));
   std::minstd_rand random(11);
-  for (int y = 0; y < h; y++) {
-    rows += '\0';
-    for (int x = 0; x < w; x++) {
-      rows += {static_cast<char>(random() >> 8), '\0', '\0', '\xff'};
-    }
-  }
-  return rows;
+  return pngbytes::Rows(w, h, [&](int, int, std::string& rows) {
+    rows += {static_cast<char>(random() >> 8), '\0', '\0', '\xff'};
+  });
 }
 
 // The pictures are made once per run and removed at its end.

@@ -59,6 +59,22 @@ inline std::string Zlib(const std::string& blocks, const std::string& text) {
   return std::string("\x78\x01", 2) + blocks + Be32(static_cast<uint32_t>(check));
 }
 
+// The whole zlib stream of `text`, as a writer that squeezes hardest makes it.
+inline std::string Deflated(const std::string& text) { return Zlib(Deflate(text, Z_FINISH, 9), text); }
+
+// The rows of a w by h 8-bit RGBA picture as its image data holds them, each behind filter 0 (none);
+// `pixel(x, y, rows)` appends the four bytes of each pixel.
+template <typename Pixel>
+std::string Rows(int w, int h, Pixel pixel) {
+  std::string rows;
+  rows.reserve(static_cast<size_t>(h) * (1 + 4 * static_cast<size_t>(w)));
+  for (int y = 0; y < h; y++) {
+    rows += '\0';
+    for (int x = 0; x < w; x++) pixel(x, y, rows);
+  }
+  return rows;
+}
+
 // A w by h 8-bit RGBA picture of the given image data.
 inline std::string Picture(int w, int h, const std::string& imageData) {
   std::string png = "\x89PNG\r\n\x1a\n";

@@ -62,7 +62,6 @@ struct PictureRead {
   explicit PictureRead(const TStream& file) : stream(&file), size(StreamSize(file)) {}
   const TStream* stream;
   long long size;                      // the file's size when it was opened
-  long long at = 0;                    // bytes read so far
   long long left = kMostPictureBytes;  // bytes the file may still give
   long long imageDataLeft = 0;         // bytes of image data the pixels may still need
   png_uint_32 width = 0, height = 0;  // set once the rows are laid out
@@ -75,15 +74,15 @@ struct PictureRead {
 bool ReadPicture(PictureRead& read, void* to, size_t count) {
   if (count > static_cast<unsigned long long>(read.left)) return false;
   read.left -= static_cast<long long>(count);
-  read.at += static_cast<long long>(count);
   return ReadBytes(*read.stream, to, static_cast<int>(count)) == static_cast<int>(count);
 }
 
 // How much compressed image data the pixels of this header could need. Deflate at its worst (a block
 // of fixed codes over bytes it cannot shorten) writes 9 bits for a byte; a writer that flushes after
 // each row adds up to 10 bytes a row (a stored block's header and an empty block); the rest covers
-// zlib's header and check and any writer's odd habits. An honest picture stays well inside it; a stream far longer than this (megabytes of
-// empty blocks before a small picture's rows, each making zlib build its tables again) is a broken one.
+// zlib's header and check and any writer's odd habits. An honest picture stays well inside it; a
+// stream far longer (megabytes of empty blocks before a small picture's rows, each making zlib build
+// its tables again) is a broken one.
 long long MostImageData(png_uint_32 width, png_uint_32 height, int bitsPerPixel, bool interlaced) {
   long long raw = 0, rows = 0;
   const auto pass = [&](png_uint_32 w, png_uint_32 h) {
@@ -120,7 +119,9 @@ constexpr long long kImageDataReadBytes = 1024;
 void ReadFromStream(png_structp png, png_bytep to, size_t count) {
   auto& read = *static_cast<PictureRead*>(png_get_io_ptr(png));
   if (AllRowsDecoded(png, read)) png_longjmp(png, 1);
-  if (png_get_io_state(png) == (PNG_IO_READING | PNG_IO_CHUNK_DATA) && png_get_io_chunk_type(png) == kImageData) {
+  const bool imageData = png_get_io_state(png) == (PNG_IO_READING | PNG_IO_CHUNK_DATA) &&
+                         png_get_io_chunk_type(png) == kImageData;
+  if (imageData) {
     if (count > static_cast<unsigned long long>(read.imageDataLeft))
       png_error(png, "more image data than the pixels could need");
     read.imageDataLeft -= static_cast<long long>(count);
@@ -128,7 +129,7 @@ void ReadFromStream(png_structp png, png_bytep to, size_t count) {
   if (!ReadPicture(read, to, count)) png_error(png, "the file ended early or grew past a picture's size");
   // libpng asks for its reads whole, so a file that ends within the last one would fail before the
   // rows it holds are decoded: near the end the reads ask for what the file has left.
-  const long long rest = read.size - read.at;
+  const long long rest = read.size - (kMostPictureBytes - read.left);
   const long long next = rest > 0 && rest < kImageDataReadBytes ? rest : kImageDataReadBytes;
   png_set_compression_buffer_size(png, static_cast<size_t>(next));
 }
@@ -184,13 +185,12 @@ bool DecodeRows(png_structp png, png_infop info, PictureRead& read) {
   return true;
 }
 
-// Runs `stage` under libpng's error jump; false when the stage refused or libpng jumped out of it.
+// Runs the decode under libpng's error jump; false when it refused or libpng jumped out of it.
 // Nothing in this frame changes after the setjmp, so the jump leaves nothing here to lose, and the
-// stage's results are in `read`. Never inlined: the setjmp must stay in a frame of its own.
-[[gnu::noinline]] bool UnderLibpng(png_structp png, png_infop info, PictureRead& read,
-                                   bool (*stage)(png_structp, png_infop, PictureRead&)) {
+// decode's results are in `read`. Never inlined: the setjmp must stay in a frame of its own.
+[[gnu::noinline]] bool UnderLibpng(png_structp png, png_infop info, PictureRead& read) {
   if (setjmp(png_jmpbuf(png))) return false;
-  return stage(png, info, read);
+  return DecodeRows(png, info, read);
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ bool DecodePNG(const TStream& file, const std::string& path, TPixmapObj& out) {
   }
   // libpng goes on past the last row (the rest of the stream, its checksum, the chunks after it) and
   // its next read stops it there; whatever fails after the last row, the rows are whole.
-  const bool whole = UnderLibpng(png, info, read, DecodeRows) || AllRowsDecoded(png, read);
+  const bool whole = UnderLibpng(png, info, read) || AllRowsDecoded(png, read);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!whole) return false;  // `read` frees whatever the decode had laid out
 

@@ -27,6 +27,7 @@ namespace {
 
 using pngbytes::Chunk;
 using pngbytes::Deflate;
+using pngbytes::Deflated;
 using pngbytes::Picture;
 using pngbytes::Zlib;
 
@@ -235,15 +236,6 @@ TEST(Png, TheProgramsOwnPicturesDecode) {
 
 namespace {
 
-std::string Deflated(const std::string& text) {
-  uLongf size = compressBound(static_cast<uLong>(text.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-            static_cast<uLong>(text.size()), 9);
-  out.resize(size);
-  return out;
-}
-
 // Where the first chunk of `type` starts in `png`.
 size_t ChunkAt(const std::string& png, const char* type) {
   size_t at = 8;
@@ -397,23 +389,16 @@ TEST(Png, OrdinaryMetadataLeavesThePixelsAsTheyWere) {
 
 namespace {
 
-// The rows of a w by h 8-bit RGBA picture as its image data holds them, each behind filter 0 (none):
-// colours that change across the picture, so a row out of place shows, or bytes no coder can shorten.
+// Colours that change across the picture, so a row out of place shows, or bytes no coder can shorten.
 std::string Rows(int w, int h, bool noise = false) {
-  std::string rows;
-  rows.reserve(static_cast<size_t>(h) * (1 + 4 * static_cast<size_t>(w)));
   std::minstd_rand random(7);
-  for (int y = 0; y < h; y++) {
-    rows += '\0';
-    for (int x = 0; x < w; x++) {
-      if (noise) {
-        for (int c = 0; c < 4; c++) rows += static_cast<char>(random() >> 8);
-      } else {
-        rows += {static_cast<char>(x), static_cast<char>(y), static_cast<char>(x ^ y), '\xff'};
-      }
+  return pngbytes::Rows(w, h, [&](int x, int y, std::string& rows) {
+    if (noise) {
+      for (int c = 0; c < 4; c++) rows += static_cast<char>(random() >> 8);
+    } else {
+      rows += {static_cast<char>(x), static_cast<char>(y), static_cast<char>(x ^ y), '\xff'};
     }
-  }
-  return rows;
+  });
 }
 
 // The rows of a picture's image data, inflated (the fixtures have one IDAT chunk).
